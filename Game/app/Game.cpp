@@ -1,0 +1,186 @@
+#include "app/Game.hpp"
+
+#include "app/DebugTrace.hpp"
+#include "app/Input.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "hud/Hud.hpp"
+#include "scene/Scene.hpp"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+
+int screenWidth;
+int screenHeight;
+
+namespace {
+
+constexpr int fatalExitStatus = -1;
+
+[[noreturn]] void failStart(const char* reason)
+{
+    debugTrace(reason);
+    std::exit(fatalExitStatus);
+}
+
+// GLEW's loader can miss these four on some drivers; take them straight from
+// the window library so vertex arrays and mip-map generation always resolve.
+void reloadCoreEntryPoints()
+{
+    glGenVertexArrays = reinterpret_cast<PFNGLGENVERTEXARRAYSPROC>(glfwGetProcAddress("glGenVertexArrays"));
+    glBindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYPROC>(glfwGetProcAddress("glBindVertexArray"));
+    glDeleteVertexArrays =
+        reinterpret_cast<PFNGLDELETEVERTEXARRAYSPROC>(glfwGetProcAddress("glDeleteVertexArrays"));
+    glGenerateMipmap = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(glfwGetProcAddress("glGenerateMipmap"));
+}
+
+} // namespace
+
+bool titleStartRequested(int firstSpaceRead, int secondSpaceRead)
+{
+    return firstSpaceRead == GLFW_PRESS && secondSpaceRead == GLFW_RELEASE;
+}
+
+GameState stateAfterMatchUpdate(GameState state, bool won, bool lost)
+{
+    if (won)
+        state = Won;
+    if (lost)
+        state = Lost;
+    return state;
+}
+
+Game::Game(const Config& config)
+    : width(config.width), height(config.height), windowed(config.windowed)
+{
+}
+
+void Game::init()
+{
+    if (!glfwInit())
+        failStart("Failed to initialize GLFW");
+
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWmonitor* monitor = nullptr;
+    if (!windowed) {
+        glfwWindowHint(GLFW_REFRESH_RATE, 60);
+        monitor = glfwGetPrimaryMonitor();
+    }
+
+    window = glfwCreateWindow(width, height, "Quillmoor", monitor, nullptr);
+    if (window == nullptr) {
+        glfwTerminate();
+        failStart("Failed to open GLFW window.");
+    }
+    glfwMakeContextCurrent(window);
+    // Follow the display's refresh instead of drawing frames nobody sees.
+    glfwSwapInterval(1);
+
+    // Sticky keys let a press and release between two frames still be read;
+    // sticky mouse buttons wait for the start of the match.
+    glfwSetInputMode(window, GLFW_STICKY_KEYS, 1);
+    glfwSetInputMode(window, GLFW_STICKY_MOUSE_BUTTONS, 0);
+    glfwSetCursorPos(window, width / 2, height / 2);
+    // The mouse turns the view without limit: the input step re-centres the
+    // hidden cursor every frame and reads the motion.
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+
+    glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
+
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        glfwTerminate();
+        failStart("Failed to initialize GLEW.");
+    }
+    reloadCoreEntryPoints();
+
+    // The GL state every pass assumes between its own temporary changes.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void Game::run()
+{
+    Hud* hud = new Hud();
+    if (!hud->load())
+        failStart("Could not load the hud. Please restart and try again.");
+    hud->drawLoadingScreen();
+
+    Scene* scene = new Scene();
+    if (!scene->load())
+        failStart("Could not load the scene. Please restart and try again.");
+
+    WaveManager* waveManager = new WaveManager(scene, hud);
+    waveManager->start();
+
+    fpsTimer = glfwGetTime();
+    do {
+        runFrame(*hud, *scene, *waveManager);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+    } while (!quitRequested());
+
+    delete waveManager;
+    delete scene;
+    delete hud;
+}
+
+// One frame: input, update, render, HUD. Presenting is left to the loop.
+void Game::runFrame(Hud& hud, Scene& scene, WaveManager& waveManager)
+{
+    switch (state) {
+    case Title:
+        runTitleFrame(hud);
+        break;
+    case Playing:
+        processInput(window);
+        if (!helpShown) {
+            waveManager.update();
+            state = stateAfterMatchUpdate(static_cast<GameState>(state), waveManager.won, waveManager.lost);
+        }
+        scene.render();
+        hud.draw();
+        break;
+    case Won:
+        processInput(window);
+        scene.render();
+        hud.drawEndScreen(1.0f);
+        break;
+    case Lost:
+        processInput(window);
+        scene.render();
+        hud.drawEndScreen(0.0f);
+        break;
+    }
+}
+
+void Game::runTitleFrame(Hud& hud)
+{
+    hud.drawLoadingScreen();
+    glfwSetCursorPos(window, screenWidth / 2, screenHeight / 2);
+
+    const int firstRead = glfwGetKey(window, GLFW_KEY_SPACE);
+    if (firstRead != GLFW_PRESS)
+        return;
+    if (!titleStartRequested(firstRead, glfwGetKey(window, GLFW_KEY_SPACE)))
+        return;
+
+    state = Playing;
+    // Turning sticky keys off and on again drops every press that was
+    // released but not yet read, so nothing typed on the title screen
+    // reaches the match.
+    glfwSetInputMode(window, GLFW_STICKY_KEYS, 0);
+    glfwSetInputMode(window, GLFW_STICKY_KEYS, 1);
+    glfwSetInputMode(window, GLFW_STICKY_MOUSE_BUTTONS, 1);
+}
+
+bool Game::quitRequested() const
+{
+    return glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/Config.hpp"
+
+struct GLFWwindow;
+class Hud;
+class Scene;
+class WaveManager;
+
+// Window size in pixels, set once from the configuration and never read back
+// from the window library.
+extern int screenWidth;
+extern int screenHeight;
+
+// The screen the game is on. Won and Lost are final; only quitting leaves them.
+enum GameState : int {
+    Title = 0,
+    Playing = 1,
+    Won = 2,
+    Lost = 3,
+};
+
+// Reading of Space on the title screen: the first read says pressed and the
+// second says released, i.e. the key went down and up since the last poll.
+bool titleStartRequested(int firstSpaceRead, int secondSpaceRead);
+
+// The match outcome after a wave-manager update; Lost wins over Won.
+GameState stateAfterMatchUpdate(GameState state, bool won, bool lost);
+
+// The application: owns the window and runs the main loop.
+class Game {
+public:
+    explicit Game(const Config& config);
+
+    // Opens the window with its GL context and sets the GL state the rest of
+    // the game assumes. Returns only on success; a failure ends the process.
+    void init();
+
+    // The main loop; returns when the player quits.
+    void run();
+
+    GLFWwindow* window = nullptr;
+    int state = Title;
+    int width;
+    int height;
+    bool windowed;
+
+private:
+    void runFrame(Hud& hud, Scene& scene, WaveManager& waveManager);
+    void runTitleFrame(Hud& hud);
+    bool quitRequested() const;
+};

@@ -1,0 +1,21 @@
+#include "app/Config.hpp"
+#include "app/Game.hpp"
+
+#include <GLFW/glfw3.h>
+
+int main()
+{
+    const Config config = readConfigFile();
+
+    Game* game = new Game(config);
+    screenWidth = game->width;
+    screenHeight = game->height;
+
+    game->init();
+    game->run();
+
+    glfwTerminate();
+    game->window = nullptr;
+    delete game;
+    return 0;
+}
