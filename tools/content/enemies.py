@@ -137,3 +137,172 @@ def loudspeaker_ball():
         tweeter = lathe([(0, -0.04), (0.09, -0.04), (0.09, 0.05), (0.06, 0.04), (0, 0.03)], 10)
         parts.append(finished(tweeter.transform(align_y(at, at + direction)), 40, sheet.colour(rim)))
     return merge(parts), sheet
+
+
+def limb(start, end, radius, segments=8):
+    """A round limb between two points."""
+    return lathe([(radius, 0), (radius * 0.9, 1)], segments).transform(align_y(start, end))
+
+
+def pixel_face(draw, w, h, background, colour):
+    """A blocky arcade-screen face on a 16 x 12 pixel grid."""
+    draw.rectangle((0, 0, w, h), fill=(24, 22, 36))
+    m = w * 0.06
+    draw.rectangle((m, m, w - m, h - m), fill=background)
+    cell_w, cell_h = (w - 2 * m) / 16, (h - 2 * m) / 12
+    pattern = ["................",
+               "..XX........XX..",
+               "...XXX....XXX...",
+               "....XXX..XXX....",
+               "..XXXX....XXXX..",
+               "..XXXX....XXXX..",
+               "................",
+               "................",
+               "...X.X.X.X.X.X..",
+               "...XXXXXXXXXXX..",
+               "....X.X.X.X.X...",
+               "................"]
+    for row, line in enumerate(pattern):
+        for column, mark in enumerate(line):
+            if mark == "X":
+                x, y = m + column * cell_w, m + row * cell_h
+                draw.rectangle((x + 1, y + 1, x + cell_w - 1, y + cell_h - 1), fill=colour)
+
+
+def boss():
+    """The wave-5 boss: an arcade cabinet on stomping legs, fists up, a pixel face on
+    its screen and GAME OVER on its marquee. Stands on y 0, 6 units tall."""
+    sheet = Sheet(512)
+    cabinet, side, dark, panel = (128, 92, 196), (104, 72, 168), (50, 44, 72), (64, 60, 90)
+    red, yellow = (236, 80, 80), (250, 210, 80)
+
+    def marquee(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=(36, 24, 60))
+        draw.rectangle((w * 0.03, h * 0.1, w * 0.97, h * 0.9), fill=(250, 120, 60))
+        draw.text((w / 2, h / 2), "GAME OVER", font=font(int(h * 0.5)), fill=(255, 246, 200), anchor="mm",
+                  stroke_width=max(2, h // 20), stroke_fill=(120, 30, 40))
+
+    def coin_door(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=cabinet)
+        draw.rectangle((w * 0.3, h * 0.15, w * 0.7, h * 0.7), fill=dark)
+        for x in (0.4, 0.6):
+            draw.rectangle((w * (x - 0.05), h * 0.3, w * (x + 0.05), h * 0.5), fill=red)
+            draw.rectangle((w * (x - 0.01), h * 0.34, w * (x + 0.01), h * 0.46), fill=(40, 10, 10))
+        draw.rectangle((0, h * 0.85, w, h), fill=dark)
+
+    def flank(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=side)
+        bolt = [(0.55, 0.05), (0.3, 0.5), (0.48, 0.5), (0.38, 0.95), (0.72, 0.4), (0.53, 0.4), (0.68, 0.05)]
+        draw.polygon([(w * x, h * y) for x, y in bolt], fill=yellow)
+
+    screen_uv = sheet.draw_region(0, 64, 256, 192, lambda d, w, h: pixel_face(d, w, h, (30, 60, 110), (120, 255, 160)))
+    marquee_uv = sheet.draw_region(256, 64, 256, 64, marquee)
+    door_uv = sheet.draw_region(256, 128, 192, 128, coin_door)
+    flank_uv = sheet.draw_region(0, 256, 128, 256, flank)
+
+    lower = finished(box((3.0, 1.8, 2.0), centre=(0, 2.3, -0.2), bevel=0.08), 0, sheet.colour(cabinet))
+    lower.paint(planar(door_uv, (-1.5, 1.4, 0), (1, 0, 0), (0, 1, 0), 3.0, 1.8), where=facing((0, 0, 1), 0.95))
+    upper = finished(box((3.0, 2.1, 1.6), centre=(0, 4.25, -0.4), bevel=0.08), 0, sheet.colour(cabinet))
+    upper.paint(planar(screen_uv, (-1.42, 3.28, 0), (1, 0, 0), (0, 1, 0), 2.84, 2.0), where=facing((0, 0, 1), 0.95))
+    top = finished(box((3.2, 0.6, 2.0), centre=(0, 5.6, -0.2), bevel=0.06), 0, sheet.colour(dark))
+    top.paint(planar(marquee_uv, (-1.6, 5.3, 0), (1, 0, 0), (0, 1, 0), 3.2, 0.6), where=facing((0, 0, 1), 0.95))
+    for part in (lower, upper):
+        part.paint(planar(flank_uv, (0, 1.2, -1.2), (0, 0, 1), (0, 1, 0), 2.0, 4.2), where=facing((1, 0, 0), 0.95))
+        part.paint(planar(flank_uv, (0, 1.2, 0.8), (0, 0, -1), (0, 1, 0), 2.0, 4.2), where=facing((-1, 0, 0), 0.95))
+    console = finished(box((3.2, 0.3, 1.0), centre=(0, 3.25, 0.85), bevel=0.05).transform(
+        chain(translate(0, 3.25, 0.85), rotate(12, (1, 0, 0)), translate(0, -3.25, -0.85))), 0, sheet.colour(panel))
+    parts = [lower, upper, top, console]
+    parts.append(finished(limb((-0.8, 3.3, 0.95), (-0.8, 3.75, 1.0), 0.05, 6), 40, sheet.colour((200, 200, 210))))
+    parts.append(finished(sphere(0.16, 8, 6).transform(translate(-0.8, 3.82, 1.0)), 180, sheet.colour(red)))
+    for k, colour in enumerate((red, yellow, (90, 200, 250), (120, 230, 120))):
+        button = cylinder(0.11, 0.1, 8).transform(chain(translate(0.1 + 0.42 * k, 3.38, 0.95), rotate(12, (1, 0, 0))))
+        parts.append(finished(button, 40, sheet.colour(colour)))
+    for sign in (-1, 1):
+        parts.append(finished(box((1.0, 0.45, 1.5), centre=(sign * 0.85, 0.225, 0.2), bevel=0.1), 0, sheet.colour(dark)))
+        parts.append(finished(limb((sign * 0.85, 0.4, -0.1), (sign * 0.85, 1.5, -0.2), 0.32), 50, sheet.colour(panel)))
+        shoulder = (sign * 1.72, 4.5, -0.4)
+        elbow = (sign * 2.05, 3.55, 0.1)
+        fist = (sign * 2.0, 2.75, 0.95)
+        parts.append(finished(sphere(0.38, 10, 6).transform(translate(*shoulder)), 180, sheet.colour(side)))
+        parts.append(finished(limb(shoulder, elbow, 0.2), 50, sheet.colour(panel)))
+        parts.append(finished(sphere(0.24, 8, 5).transform(translate(*elbow)), 180, sheet.colour(side)))
+        parts.append(finished(limb(elbow, fist, 0.18), 50, sheet.colour(panel)))
+        parts.append(finished(box((0.62, 0.62, 0.62), centre=fist, bevel=0.12), 0, sheet.colour(yellow)))
+    return merge(parts), sheet
+
+
+def end_boss():
+    """The wave-10 end boss: a crowned flat-screen king on a games-console body, with
+    game pads for hands and a glaring red face. Stands on y 0, 6 units tall."""
+    sheet = Sheet(512)
+    body, trim, dark, glow, gold = (86, 92, 132), (120, 126, 164), (36, 36, 52), (80, 230, 250), (246, 200, 80)
+    pad = (228, 228, 236)
+
+    def screen(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=(16, 14, 26))
+        m = w * 0.025
+        draw.rectangle((m, m, w - m, h - m), fill=(40, 18, 60))
+        for y in range(int(m), int(h - m), 6):
+            draw.line((m, y, w - m, y), fill=(52, 24, 76), width=2)
+        for sign in (-1, 1):
+            cx = w / 2 + sign * w * 0.2
+            draw.polygon([(cx - sign * w * 0.13, h * 0.3), (cx + sign * w * 0.12, h * 0.42),
+                          (cx + sign * w * 0.08, h * 0.56), (cx - sign * w * 0.1, h * 0.5)], fill=(255, 70, 70))
+            draw.ellipse((cx - w * 0.025, h * 0.42, cx + w * 0.025, h * 0.52), fill=(255, 230, 200))
+        draw.polygon([(w * 0.3, h * 0.7), (w * 0.7, h * 0.7), (w * 0.62, h * 0.82), (w * 0.38, h * 0.82)], fill=(255, 70, 70))
+        for k in range(7):
+            x = w * (0.33 + 0.05 * k)
+            draw.polygon([(x, h * 0.7), (x + w * 0.05, h * 0.7), (x + w * 0.025, h * 0.76)], fill=(255, 240, 230))
+
+    def console_front(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=body)
+        draw.rectangle((w * 0.1, h * 0.2, w * 0.9, h * 0.26), fill=dark)
+        draw.rectangle((w * 0.12, h * 0.22, w * 0.88, h * 0.24), fill=glow)
+        cx, cy, r = w * 0.5, h * 0.6, w * 0.14
+        draw.arc((cx - r, cy - r, cx + r, cy + r), 300, 240, fill=glow, width=int(w * 0.03))
+        draw.line((cx, cy - r * 1.2, cx, cy - r * 0.1), fill=glow, width=int(w * 0.03))
+        for k in range(5):
+            y = h * (0.82 + 0.03 * k)
+            draw.line((w * 0.15, y, w * 0.3, y), fill=dark, width=3)
+            draw.line((w * 0.7, y, w * 0.85, y), fill=dark, width=3)
+
+    def gamepad(draw, w, h):
+        draw.rectangle((0, 0, w, h), fill=pad)
+        draw.rectangle((w * 0.15, h * 0.4, w * 0.35, h * 0.6), fill=dark)
+        draw.rectangle((w * 0.22, h * 0.2, w * 0.28, h * 0.8), fill=dark)
+        for (x, y), colour in zip(((0.72, 0.3), (0.82, 0.5), (0.72, 0.7), (0.62, 0.5)),
+                                  ((90, 200, 120), (236, 80, 80), (90, 150, 240), (246, 200, 80))):
+            draw.ellipse((w * (x - 0.05), h * (y - 0.09), w * (x + 0.05), h * (y + 0.09)), fill=colour)
+
+    screen_uv = sheet.draw_region(0, 64, 512, 224, screen)
+    front_uv = sheet.draw_region(0, 288, 256, 192, console_front)
+    pad_uv = sheet.draw_region(256, 288, 192, 96, gamepad)
+
+    tv = finished(box((4.6, 1.7, 0.35), centre=(0, 4.7, -0.15), bevel=0.06), 0, sheet.colour(dark))
+    tv.paint(planar(screen_uv, (-2.24, 3.91, 0), (1, 0, 0), (0, 1, 0), 4.48, 1.58), where=facing((0, 0, 1), 0.95))
+    torso = finished(box((2.6, 2.0, 1.6), centre=(0, 2.75, -0.1), bevel=0.1), 0, sheet.colour(body))
+    torso.paint(planar(front_uv, (-1.2, 1.85, 0), (1, 0, 0), (0, 1, 0), 2.4, 1.8), where=facing((0, 0, 1), 0.95))
+    parts = [tv, torso,
+             finished(limb((0, 3.7, -0.2), (0, 3.95, -0.2), 0.3), 50, sheet.colour(trim)),
+             finished(box((1.9, 0.16, 0.36), centre=(0, 5.62, -0.15), bevel=0.04), 0, sheet.colour(gold))]
+    for k in range(5):
+        height = 0.24 if k % 2 else 0.3
+        spike = lathe([(0.15, 0), (0, height)], 6).transform(translate(-0.76 + 0.38 * k, 5.62, -0.15))
+        parts.append(finished(spike, 0, sheet.colour(gold)))
+        parts.append(finished(sphere(0.05, 6, 4).transform(translate(-0.76 + 0.38 * k, 5.62 + height, -0.15)), 180,
+                              sheet.colour((240, 80, 110))))
+    for sign in (-1, 1):
+        parts.append(finished(box((1.0, 0.45, 1.4), centre=(sign * 0.8, 0.225, 0.15), bevel=0.1), 0, sheet.colour(dark)))
+        parts.append(finished(limb((sign * 0.8, 0.4, -0.1), (sign * 0.8, 1.8, -0.1), 0.34), 50, sheet.colour(trim)))
+        shoulder = (sign * 1.5, 3.4, -0.1)
+        hand = (sign * 1.85, 2.2, 0.9)
+        parts.append(finished(sphere(0.36, 10, 6).transform(translate(*shoulder)), 180, sheet.colour(trim)))
+        parts.append(finished(limb(shoulder, hand, 0.14), 50, sheet.colour(dark)))
+        controller = finished(box((0.9, 0.48, 0.26), centre=hand, bevel=0.1), 30, sheet.colour(pad))
+        controller.paint(planar(pad_uv, (hand[0] - 0.45, hand[1] - 0.24, 0), (1, 0, 0), (0, 1, 0), 0.9, 0.48),
+                         where=facing((0, 0, 1), 0.95))
+        parts.append(controller)
+        for grip in (-1, 1):
+            at = (hand[0] + grip * 0.38, hand[1] - 0.22, hand[2] - 0.02)
+            parts.append(finished(sphere(0.17, 8, 5).transform(translate(*at)), 180, sheet.colour(pad)))
+    return merge(parts), sheet

@@ -14,6 +14,8 @@ OBJ_MODELS = [
     ("Enemy/TV", "TV", "tv", "tv.png", enemies.television),
     ("Enemy/iphone", "iphone", "iphone", "iphone.png", enemies.phone),
     ("Enemy/ball", "ball", "ball", "ball.png", enemies.loudspeaker_ball),
+    ("Enemy/boss", "endboss", "boss", "boss.png", enemies.boss),
+    ("Enemy/endboss", "endboss", "endboss", "endboss.png", enemies.end_boss),
     ("Book", "Book", "book", "book.png", props.book),
     ("Coin", "coin", "coin", "coin.png", props.coin),
     ("PU_Money", "coin", "money", "money.png", props.money_bag),
