@@ -5,6 +5,7 @@ enemies, bosses, brain, items, traps, book and the unit sphere (OBJ + MTL + PNG)
 Run from the project root with Debian's python3; the output is deterministic."""
 import sys
 
+import brain
 import enemies
 import props
 from objfile import write_obj
@@ -16,6 +17,7 @@ OBJ_MODELS = [
     ("Enemy/ball", "ball", "ball", "ball.png", enemies.loudspeaker_ball),
     ("Enemy/boss", "endboss", "boss", "boss.png", enemies.boss),
     ("Enemy/endboss", "endboss", "endboss", "endboss.png", enemies.end_boss),
+    ("Brain", "brain", "brain", "brain.png", brain.brain),
     ("Book", "Book", "book", "book.png", props.book),
     ("Coin", "coin", "coin", "coin.png", props.coin),
     ("PU_Money", "coin", "money", "money.png", props.money_bag),
