@@ -49,7 +49,7 @@ def television():
     screen_uv = sheet.draw_region(128, 32, 128, 96, lambda d, w, h: angry_face(d, (0, 0, w, h), (58, 150, 136), GLOW))
     body = finished(box((1.4, 1.0, 0.8), centre=(0, -0.12, -0.05), bevel=0.08), 30, sheet.colour(casing))
     body.paint(planar(front_uv, (-0.66, -0.58, 0), (1, 0, 0), (0, 1, 0), 1.32, 0.92), where=facing((0, 0, 1), 0.95))
-    back = finished(box((0.9, 0.6, 0.16), centre=(0, -0.12, -0.5), bevel=0.04), 30, sheet.colour(casing))
+    back = finished(box((0.9, 0.6, 0.12), centre=(0, -0.12, -0.44), bevel=0.03), 30, sheet.colour(casing))
     screen = slab(lambda inset: rounded_outline(0.86 - 2 * inset, 0.66 - 2 * inset, 0.12 - inset, 3), 0.1, 0.035)
     screen.transform(translate(-0.16, -0.08, 0.36)).shade(35).paint(solid(sheet.colour((40, 110, 100))))
     screen.paint(planar(screen_uv, (-0.59, -0.41, 0), (1, 0, 0), (0, 1, 0), 0.86, 0.66), where=facing((0, 0, 1), 0.97))
@@ -60,7 +60,7 @@ def television():
     for side in (-1, 1):
         for depth in (-1, 1):
             leg = lathe([(0.05, 0), (0.03, 1)], 6).transform(
-                align_y((side * 0.5, -0.6, depth * 0.25), (side * 0.58, -0.8, depth * 0.3)))
+                align_y((side * 0.5, -0.6, depth * 0.25), (side * 0.58, -0.785, depth * 0.3)))
             parts.append(finished(leg, 40, sheet.colour(wood)))
         tip = (side * 0.42, 0.74, -0.08)
         antenna = lathe([(0.018, 0), (0.012, 1)], 5).transform(align_y((side * 0.05, 0.42, -0.08), tip))
@@ -91,13 +91,13 @@ def phone():
     body = slab(lambda inset: rounded_outline(0.9 - 2 * inset, 1.76 - 2 * inset, 0.16 - inset, 4), 0.16, 0.035)
     body.shade(35).paint(solid(sheet.colour(shell)))
     body.paint(planar(screen_uv, (-0.415, -0.845, 0), (1, 0, 0), (0, 1, 0), 0.83, 1.69), where=facing((0, 0, 1), 0.97))
-    camera = finished(box((0.34, 0.34, 0.06), centre=(-0.18, 0.56, -0.09), bevel=0.04), 40, sheet.colour(bump))
+    camera = finished(box((0.34, 0.34, 0.06), centre=(-0.18, 0.56, -0.09), bevel=0.018), 40, sheet.colour(bump))
     parts = [body, camera]
     for y in (0.64, 0.48):
         glass = cylinder(0.06, 0.05, 10).transform(chain(translate(-0.18, y, -0.1), rotate(-90, (1, 0, 0))))
         parts.append(finished(glass, 40, sheet.colour(lens)))
     for y, length in ((0.45, 0.22), (0.15, 0.14)):
-        parts.append(finished(box((0.03, length, 0.06), centre=(0.455, y, 0), bevel=0.01), 0, sheet.colour(bump)))
+        parts.append(finished(box((0.03, length, 0.06), centre=(0.455, y, 0), bevel=0.006), 0, sheet.colour(bump)))
     return merge(parts), sheet
 
 
@@ -298,7 +298,7 @@ def end_boss():
         hand = (sign * 1.85, 2.2, 0.9)
         parts.append(finished(sphere(0.36, 10, 6).transform(translate(*shoulder)), 180, sheet.colour(trim)))
         parts.append(finished(limb(shoulder, hand, 0.14), 50, sheet.colour(dark)))
-        controller = finished(box((0.9, 0.48, 0.26), centre=hand, bevel=0.1), 30, sheet.colour(pad))
+        controller = finished(box((0.9, 0.48, 0.26), centre=hand, bevel=0.07), 30, sheet.colour(pad))
         controller.paint(planar(pad_uv, (hand[0] - 0.45, hand[1] - 0.24, 0), (1, 0, 0), (0, 1, 0), 0.9, 0.48),
                          where=facing((0, 0, 1), 0.95))
         parts.append(controller)

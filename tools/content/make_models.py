@@ -7,7 +7,9 @@ import sys
 
 import brain
 import enemies
+import player
 import props
+from daefile import write_dae
 from objfile import write_obj
 
 # (folder below Quillmoor/Content/Models, OBJ name, material, texture file, builder)
@@ -30,6 +32,9 @@ OBJ_MODELS = [
 
 
 def main():
+    mesh, sheet, rig, times, poses = player.player()
+    triangles = write_dae("Player", "player.dae", "player", mesh, sheet, "player.png", rig, times, poses)
+    print(f"Player/player.dae: {triangles} triangles, {len(rig)} bones")
     for folder, name, material, texture, build in OBJ_MODELS:
         part, sheet = build()
         triangles = write_obj(folder, name, material, part, sheet, texture)

@@ -267,6 +267,7 @@ def box(size, centre=(0, 0, 0), bevel=0.0):
         part = loft([rectangle(w, d, -h / 2), rectangle(w, d, h / 2)])
     else:
         b = bevel
+        assert 3 * b < min(w, d) and 2 * b < h and "a bevel this wide folds the box onto itself"
         part = loft([rectangle(w - 2 * b, d - 2 * b, -h / 2, b / 2),
                      rectangle(w, d, -h / 2 + b, b),
                      rectangle(w, d, h / 2 - b, b),

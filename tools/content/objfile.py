@@ -1,6 +1,8 @@
 """Writes a finished part as a Wavefront OBJ with its MTL and texture sheet."""
 import os
 
+import numpy as np
+
 MODELS = "Quillmoor/Content/Models"
 
 
@@ -23,10 +25,19 @@ def indexed(rows):
     return order, indices
 
 
+def check_finished(part):
+    """Every corner has a UV and a unit normal on the outer side of its face, so that
+    back-face culling and lighting both see the outside."""
+    assert part.normals is not None and part.uvs is not None and "finish a part before writing it"
+    face_normals, areas = part.face_normals()
+    agreement = np.einsum("fkj,fj->fk", part.normals, face_normals)[areas > 1e-10]
+    assert (agreement > 0).all() and "a corner normal points against its face"
+
+
 def write_obj(folder, obj_name, material, part, sheet, texture_name):
     """Writes <folder>/<obj_name>.obj, its .mtl and the texture, all below the models folder.
     The MTL names the texture by its path from the project root, as the game opens it."""
-    assert part.normals is not None and part.uvs is not None and "finish a part before writing it"
+    check_finished(part)
     directory = os.path.join(MODELS, folder)
     os.makedirs(directory, exist_ok=True)
     texture_path = f"{MODELS}/{folder}/{texture_name}"

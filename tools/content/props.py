@@ -165,7 +165,7 @@ def heart():
         angle = math.pi * step / 8
         s, z = math.sin(angle), depth * math.cos(angle)
         rings.append(np.c_[outline * s, np.full(len(outline), z)] if s > 1e-6 else [(0, 0, z)])
-    part = loft(rings).shade(180)
+    part = loft(rings).shade(80)
     light, deep = (238, 86, 104), (196, 50, 72)
     ramp = sheet.gradient(0, 64, 128, 16, [deep, light, (252, 170, 178)])
     return part.paint(lambda p, n: along(ramp, 0.5 + 0.35 * (n[:, 1] + n[:, 2]))), sheet
@@ -202,7 +202,7 @@ def skull():
     for tilt in (50, -50):
         bones.append(lathe(profile, 6).transform(chain(translate(0, -0.05, -0.18), rotate(tilt, (0, 0, 1))))
                      .shade(60).paint(solid(sheet.colour(bone_shade))))
-    return merge([cranium, jaw, *bones]), sheet
+    return merge([cranium, jaw, *bones]).transform(scale(1.15)), sheet
 
 
 # ---- Traps ----------------------------------------------------------------
@@ -221,7 +221,7 @@ def slow_trap():
         wobble = radius * (1 + 0.07 * np.sin(5 * angles) + 0.04 * np.cos(3 * angles))
         rings.append(np.c_[wobble * np.sin(angles), np.full(18, height), wobble * np.cos(angles)]
                      if radius > 0 else [(0, height, 0)])
-    goo = loft(rings).shade(180)
+    goo = loft(rings, fan_from_centre=True).shade(60)
 
     def honey_uv(p, n):
         return along(honey_ramp, 0.35 + 0.65 * n[:, 1] - 0.3 * np.abs(n[:, 0]))
