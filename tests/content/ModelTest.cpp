@@ -2,6 +2,8 @@
 // fits the frame the game draws it in, keeps to its triangle budget, carries its own
 // normals and UVs, and names textures that exist relative to the project root. The
 // player's skeleton, weights and walk are checked by skinning it as the game does.
+#include "render/Animation.hpp"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -249,57 +251,14 @@ Skeleton skeletonOf(const aiMesh* mesh)
     return skeleton;
 }
 
-// Linear key search and blend as the game's animation does it.
-template <typename Key, typename Value, typename Blend>
-Value sampleKeys(const Key* keys, unsigned int count, float time, Blend blend)
-{
-    if (count == 1)
-        return keys[0].mValue;
-    unsigned int i = 0;
-    while (i + 1 < count - 1 && time >= float(keys[i + 1].mTime))
-        ++i;
-    if (time >= float(keys[i + 1].mTime))
-        i = 0;
-    const float factor = (time - float(keys[i].mTime)) / float(keys[i + 1].mTime - keys[i].mTime);
-    return blend(keys[i].mValue, keys[i + 1].mValue, factor);
-}
-
-aiMatrix4x4 sampleChannel(const aiNodeAnim* channel, float ticks)
-{
-    auto lerp = [](const aiVector3D& a, const aiVector3D& b, float t) { return a + t * (b - a); };
-    auto slerp = [](const aiQuaternion& a, const aiQuaternion& b, float t) {
-        aiQuaternion out;
-        aiQuaternion::Interpolate(out, a, b, t);
-        return out.Normalize();
-    };
-    const aiVector3D scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys,
-                                                                   ticks, lerp);
-    const aiQuaternion rotation = sampleKeys<aiQuatKey, aiQuaternion>(channel->mRotationKeys,
-                                                                      channel->mNumRotationKeys, ticks, slerp);
-    const aiVector3D position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys,
-                                                                    ticks, lerp);
-    aiMatrix4x4 s, t;
-    aiMatrix4x4::Scaling(scaling, s);
-    aiMatrix4x4::Translation(position, t);
-    return t * aiMatrix4x4(rotation.GetMatrix()) * s;
-}
-
-const aiNodeAnim* channelFor(const aiAnimation* animation, const aiString& name)
-{
-    for (unsigned int c = 0; c < animation->mNumChannels; ++c)
-        if (animation->mChannels[c]->mNodeName == name)
-            return animation->mChannels[c];
-    return nullptr;
-}
-
 // Final bone matrices: inverse root transform x node global x bone offset.
 void readNodeHierarchy(const aiAnimation* animation, float ticks, const aiNode* node, const aiMatrix4x4& parent,
                        const aiMatrix4x4& globalInverse, Skeleton& skeleton)
 {
     aiMatrix4x4 local = node->mTransformation;
     if (animation)
-        if (const aiNodeAnim* channel = channelFor(animation, node->mName))
-            local = sampleChannel(channel, ticks);
+        if (const aiNodeAnim* channel = findNodeAnim(animation, node->mName.C_Str()))
+            local = channelTransformation(ticks, channel, node->mTransformation);
     const aiMatrix4x4 global = parent * local;
     const auto bone = skeleton.boneIndex.find(node->mName.C_Str());
     if (bone != skeleton.boneIndex.end())
@@ -333,13 +292,8 @@ protected:
     // The player's pose at an animation time in seconds (no animation: the bind pose).
     std::vector<aiVector3D> pose(const aiAnimation* animation, float seconds, Skeleton& skeleton) const
     {
-        float ticks = 0.0f;
-        if (animation) {
-            if (seconds < 0.0f)
-                seconds += 25.0f * float(animation->mDuration);
-            const double rate = animation->mTicksPerSecond != 0.0 ? animation->mTicksPerSecond : 25.0;
-            ticks = float(std::fmod(double(float(rate * seconds)), animation->mDuration));
-        }
+        const float ticks =
+            animation ? animationTicks(seconds, animation->mDuration, animation->mTicksPerSecond) : 0.0f;
         aiMatrix4x4 globalInverse = scene->mRootNode->mTransformation;
         globalInverse.Inverse();
         readNodeHierarchy(animation, ticks, scene->mRootNode, aiMatrix4x4(), globalInverse, skeleton);
