@@ -15,6 +15,7 @@ ROUTE_COLOURS = [(214, 60, 60), (40, 110, 210), (236, 140, 20), (140, 60, 190)]
 ROUTE_OFFSETS = [(2, 0), (0, -2), (0, 2), (-2, 0)]    # keep shared stretches apart, in pixels
 HEIGHT_STOPS = [(-12.0, (58, 84, 140)), (-8.0, (84, 146, 170)), (-4.0, (150, 196, 146)),
                 (0.0, (238, 222, 160)), (2.0, (250, 240, 214))]
+PLAYER_HEIGHT = 2.0             # a player standing on hatched ground is not wholly in the light's box
 FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 # The fixed light and its orthographic box, as the shadow map sets them up.
@@ -102,7 +103,7 @@ def _floor_layer(floor, xs, zs):
     outside = np.isnan(heights)
     rgb[outside] = (246, 246, 248)
     points = np.stack([xs, np.nan_to_num(heights), zs], axis=-1)
-    shaded = ~outside & ~(light_box_covers(points) & light_box_covers(points + (0, 3.0, 0)))
+    shaded = ~outside & ~(light_box_covers(points) & light_box_covers(points + (0, PLAYER_HEIGHT, 0)))
     hatch = ((np.arange(xs.shape[1])[None, :] + np.arange(xs.shape[0])[:, None]) % 8) < 2
     rgb[shaded & hatch] = rgb[shaded & hatch] * 0.55
     return rgb, heights
@@ -184,7 +185,7 @@ def _draw_legend(draw, left, font):
         y += 20
     draw.text((left, y), "(+) player start (0, 10, 0)", fill=(0, 0, 0), font=font)
     y += 20
-    draw.text((left, y), "hatched: outside the\nshadow light's box", fill=(0, 0, 0), font=font)
+    draw.text((left, y), "hatched: a player standing here\nis not wholly inside the\nshadow light's box", fill=(0, 0, 0), font=font)
 
 
 def draw_map(floor, walls, path):
