@@ -1,0 +1,22 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+
+// The game's three program builders. Each returns a GL program name owned by
+// the caller, or 0 when no program could be built; none of them binds the
+// program or changes other GL state. Sources are read relative to the
+// working directory, below ./Quillmoor/Shader/.
+
+// Vertex plus fragment program; compile and link status are not checked.
+GLuint loadShaders(const std::string& vertexPath, const std::string& fragmentPath);
+
+// The particle effects' three-stage billboard program.
+GLuint loadBillboardShaders();
+
+// A particle update program whose vertex and geometry stages write the
+// varyings "type1", "position1", "velocity1", "age1" into a buffer by
+// transform feedback. Link and validation failures are reported on standard
+// error and give 0.
+GLuint loadFeedbackShaders(const std::string& vertexPath, const std::string& geometryPath);

@@ -1,0 +1,185 @@
+#include "render/Texture.hpp"
+
+#include "app/Input.hpp"
+#include "support/GlContext.hpp"
+#include "support/TraceCapture.hpp"
+
+#include <string>
+
+namespace {
+
+std::string texturePath(const std::string& file)
+{
+    return std::string(QUILLMOOR_TEST_DATA) + "/textures/" + file;
+}
+
+GLint textureParameter(GLenum target, GLenum name)
+{
+    GLint value = 0;
+    glGetTexParameteriv(target, name, &value);
+    return value;
+}
+
+GLint levelParameter(GLenum target, GLint level, GLenum name)
+{
+    GLint value = 0;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
+
+class Textures : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        resetInputState();
+    }
+
+    void TearDown() override
+    {
+        resetInputState();
+        glActiveTexture(GL_TEXTURE0);
+    }
+};
+
+TEST_F(Textures, PictureIsStoredBottomRowFirstAsSrgbWithMipmaps)
+{
+    Texture texture(texturePath("quadrants.png"));
+    ASSERT_TRUE(texture.load());
+    ASSERT_NE(texture.textureId, 0u);
+
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), texture.textureId) << "the texture stays bound after loading";
+    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB_ALPHA);
+    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH), 1) << "mip-maps generated";
+
+    // The file holds red, green over blue, white: the GL's first row is the bottom one.
+    unsigned char pixels[2 * 2 * 4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const unsigned char expected[2 * 2 * 4] = {
+        0,   0,   255, 255, 255, 255, 255, 255, // bottom row: blue, white
+        255, 0,   0,   255, 0,   255, 0,   255, // top row: red, green
+    };
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i], expected[i]) << "byte " << i;
+    texture.release();
+    EXPECT_EQ(texture.textureId, 0u);
+}
+
+TEST_F(Textures, MissingPictureCreatesNoTexture)
+{
+    Texture texture(texturePath("missing.png"));
+    TraceCapture trace;
+    EXPECT_FALSE(texture.load());
+    EXPECT_EQ(trace.text(), "Error loading texture.\n");
+    EXPECT_EQ(texture.textureId, 0u);
+}
+
+struct FilterCase {
+    int mipmapMode;
+    int textureQuality;
+    GLint minFilter;
+    GLint magFilter;
+};
+
+class TextureFilterTable : public Textures, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(TextureFilterTable, BindWritesTheFiltersOfTheCurrentSettings)
+{
+    const FilterCase c = GetParam();
+    Texture texture(texturePath("quadrants.png"));
+    ASSERT_TRUE(texture.load());
+    mipmapMode = c.mipmapMode;
+    textureQuality = c.textureQuality;
+    texture.bind(GL_TEXTURE2);
+
+    GLint unit = 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(unit, GL_TEXTURE2);
+    EXPECT_EQ(GLuint(bound), texture.textureId);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), c.minFilter);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), c.magFilter);
+    texture.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSettings, TextureFilterTable,
+    testing::Values(FilterCase{0, 0, GL_NEAREST, GL_NEAREST},
+                    FilterCase{0, 1, GL_LINEAR, GL_LINEAR},
+                    FilterCase{1, 0, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST},
+                    FilterCase{1, 1, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR},
+                    FilterCase{2, 0, GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST},
+                    FilterCase{2, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}));
+
+TEST_F(Textures, UnknownMipmapModeLeavesTheFiltersAlone)
+{
+    Texture texture(texturePath("quadrants.png"));
+    ASSERT_TRUE(texture.load());
+    mipmapMode = 0;
+    textureQuality = 0;
+    texture.bind(GL_TEXTURE0);
+    mipmapMode = 3;
+    textureQuality = 1;
+    texture.bind(GL_TEXTURE0);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    texture.release();
+}
+
+Texture cubeWithFifthFace(const std::string& fifthFace)
+{
+    const std::string face = texturePath("quadrants.png");
+    return Texture(face, face, face, face, texturePath(fifthFace), face);
+}
+
+TEST_F(Textures, CubeFacesArePlainRgbaAndBindClampedOnUnitZero)
+{
+    Texture cube = cubeWithFifthFace("quadrants.png");
+    ASSERT_TRUE(cube.loadCube());
+    for (int face = 0; face < 6; ++face) {
+        const GLenum faceTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        EXPECT_EQ(levelParameter(faceTarget, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+        EXPECT_EQ(levelParameter(faceTarget, 1, GL_TEXTURE_WIDTH), 0) << "no mip-maps";
+    }
+
+    // The cube follows the quality and ignores the mip-map mode.
+    const int qualities[] = {0, 1};
+    const GLint filters[] = {GL_NEAREST, GL_LINEAR};
+    for (int i = 0; i < 2; ++i) {
+        glActiveTexture(GL_TEXTURE3);
+        mipmapMode = 2;
+        textureQuality = qualities[i];
+        cube.bindCube();
+        GLint unit = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        EXPECT_EQ(unit, GL_TEXTURE0);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER), filters[i]);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER), filters[i]);
+    }
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        EXPECT_EQ(textureParameter(GL_TEXTURE_CUBE_MAP, wrap), GL_CLAMP_TO_EDGE);
+    cube.release();
+}
+
+TEST_F(Textures, MissingFifthCubeFaceKeepsTheFacesBeforeIt)
+{
+    Texture cube = cubeWithFifthFace("missing.png");
+    TraceCapture trace;
+    EXPECT_FALSE(cube.loadCube());
+    EXPECT_EQ(trace.text(), "Error loading texture.\n");
+    ASSERT_NE(cube.textureId, 0u);
+
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube.textureId);
+    const GLint expectedWidths[] = {2, 2, 2, 2, 0, 0};
+    for (int face = 0; face < 6; ++face) {
+        EXPECT_EQ(levelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH),
+                  expectedWidths[face])
+            << "face " << face;
+    }
+    cube.release();
+}
+
+} // namespace
