@@ -40,11 +40,12 @@ protected:
     void TearDown() override
     {
         hud.reset();
+        HudFilesTest::TearDown();
         screenWidth = width;
         screenHeight = height;
         resetInputState();
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        HudFilesTest::TearDown();
+        if (window != nullptr)
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
 
     Hud& loadedHud()
@@ -74,6 +75,11 @@ struct AspectCase {
     int height;
     Rgb loadingPicture;
 };
+
+void PrintTo(const AspectCase& window, std::ostream* out)
+{
+    *out << window.width << " x " << window.height;
+}
 
 class HudAspect : public HudDrawing, public testing::WithParamInterface<AspectCase> {};
 
@@ -151,8 +157,13 @@ TEST_P(HudSelection, SelectionBarShowsThePictureOfTheSelectedSlot)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(101, 5), selectionColours[selectionPictureIndex(GetParam())]);
-    EXPECT_PRED2(sameColour, readPixel(449, 120), selectionColours[selectionPictureIndex(GetParam())]);
+    // NOTE: the bar's left end lies under the health gauge frame, which is
+    // drawn first with the depth test on at the same depth, so it is sampled
+    // right of the frame.
+    const Rgb expected = selectionColours[selectionPictureIndex(GetParam())];
+    EXPECT_PRED2(sameColour, readPixel(116, 5), expected);
+    EXPECT_PRED2(sameColour, readPixel(449, 120), expected);
+    EXPECT_PRED2(sameColour, readPixel(451, 60), black);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, HudSelection, testing::Values(0, 1, 2, 5));
@@ -166,7 +177,7 @@ TEST_F(HudDrawing, HelpCoversTheWindowInFilledPolygonsEvenInWireframe)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(width / 2, height / 2), helpColour);
+    EXPECT_PRED2(sameColour, readPixel(200, 400), helpColour);
     EXPECT_PRED2(sameColour, readPixel(width - 105, 45), helpColour) << "no coin icon under help";
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
@@ -181,7 +192,8 @@ TEST_F(HudDrawing, WithoutWireframeThePolygonModeIsLeftAlone)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(width / 2, height / 2), black) << "help drawn as outlines only";
+    // Off the edges and the diagonal of the full-window quad.
+    EXPECT_PRED2(sameColour, readPixel(200, 400), black) << "help drawn as outlines only";
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     EXPECT_EQ(polygonMode[0], GL_LINE);
@@ -216,10 +228,13 @@ TEST_P(HudMissingFile, LoadFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HudMissingFile,
-                         testing::Values("Content/Fonts/font1.png", "Content/Fonts/font_message.png",
-                                         "Content/Textures/Hud/loadingScreen_4_3.png",
-                                         "Content/Textures/Hud/lose_4_3.png", "Content/Textures/Hud/health.png",
-                                         "Content/Textures/Hud/help_4_3.png", "Content/Textures/Hud/coin.png",
-                                         "Content/Textures/Hud/selection_none.png"));
+                         testing::Values("Quillmoor/Content/Fonts/font1.png",
+                                         "Quillmoor/Content/Fonts/font_message.png",
+                                         "Quillmoor/Content/Textures/Hud/loadingScreen_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/lose_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/health.png",
+                                         "Quillmoor/Content/Textures/Hud/help_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/coin.png",
+                                         "Quillmoor/Content/Textures/Hud/selection_none.png"));
 
 } // namespace
