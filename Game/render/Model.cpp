@@ -1,0 +1,321 @@
+#include "render/Model.hpp"
+
+#include "app/DebugTrace.hpp"
+#include "app/Input.hpp"
+#include "render/Animation.hpp"
+
+#include <assimp/postprocess.h>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cassert>
+#include <cstddef>
+
+const char* const whiteTexturePath = "./Quillmoor/Content/Textures/white.png";
+
+namespace {
+
+// Triangulated, identical vertices joined, smooth normals where the file has
+// none. No UV flip: the textures are stored bottom row first instead.
+constexpr unsigned importFlags =
+    aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
+
+enum BufferSlot { indexBuffer, positionBuffer, normalBuffer, texCoordBuffer, boneBuffer };
+
+// Meshes keep only their three-index faces; points and lines left by
+// triangulation are not drawn.
+uint32_t triangleFaceCount(const aiMesh* mesh)
+{
+    uint32_t count = 0;
+    for (unsigned i = 0; i < mesh->mNumFaces; ++i) {
+        if (mesh->mFaces[i].mNumIndices == 3)
+            ++count;
+    }
+    return count;
+}
+
+template <typename T>
+void uploadBuffer(GLenum target, GLuint buffer, const std::vector<T>& data)
+{
+    glBindBuffer(target, buffer);
+    glBufferData(target, GLsizeiptr(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
+}
+
+void floatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset)
+{
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+}
+
+} // namespace
+
+struct Model::VertexData {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> texCoords;
+    std::vector<VertexBoneData> bones;
+    std::vector<uint32_t> indices;
+};
+
+void VertexBoneData::addBoneData(uint32_t boneIndex, float weight)
+{
+    for (int slot = 0; slot < maxBonesPerVertex; ++slot) {
+        if (weights[slot] == 0.0f) {
+            ids[slot] = int32_t(boneIndex);
+            weights[slot] = weight;
+            return;
+        }
+    }
+}
+
+Model::~Model()
+{
+    clear();
+}
+
+bool Model::loadMesh(const std::string& path)
+{
+    clear();
+    entries.clear();
+    boneInfo.clear();
+    boneMapping.clear();
+    numBones = 0;
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(5, buffers);
+
+    bool ok = false;
+    scene = importer.ReadFile(path, importFlags);
+    if (scene == nullptr) {
+        debugTrace("Could not load " + path + ": " + importer.GetErrorString());
+    } else {
+        globalInverseTransform = scene->mRootNode->mTransformation;
+        globalInverseTransform.Inverse();
+        ok = initFromScene(scene);
+    }
+    glBindVertexArray(0);
+    return ok;
+}
+
+bool Model::initFromScene(const aiScene* importedScene)
+{
+    entries.resize(importedScene->mNumMeshes);
+    textures.resize(importedScene->mNumMaterials);
+
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    for (unsigned i = 0; i < importedScene->mNumMeshes; ++i) {
+        const aiMesh* mesh = importedScene->mMeshes[i];
+        entries[i].materialIndex = mesh->mMaterialIndex;
+        entries[i].numIndices = triangleFaceCount(mesh) * 3;
+        entries[i].baseVertex = vertexTotal;
+        entries[i].baseIndex = indexTotal;
+        vertexTotal += mesh->mNumVertices;
+        indexTotal += entries[i].numIndices;
+    }
+
+    VertexData vertices;
+    vertices.positions.reserve(vertexTotal);
+    vertices.normals.reserve(vertexTotal);
+    vertices.texCoords.reserve(vertexTotal);
+    vertices.bones.resize(vertexTotal);
+    vertices.indices.reserve(indexTotal);
+    for (unsigned i = 0; i < importedScene->mNumMeshes; ++i)
+        initMesh(i, importedScene->mMeshes[i], vertices);
+
+    if (!initMaterials(importedScene))
+        return false;
+    upload(vertices);
+    return true;
+}
+
+void Model::initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices)
+{
+    const bool hasTexCoords = mesh->HasTextureCoords(0);
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        const aiVector3D& position = mesh->mVertices[v];
+        // Only point or line meshes come without generated normals.
+        const aiVector3D normal = mesh->HasNormals() ? mesh->mNormals[v] : aiVector3D();
+        vertices.positions.emplace_back(position.x, position.y, position.z);
+        vertices.normals.emplace_back(normal.x, normal.y, normal.z);
+        if (hasTexCoords)
+            vertices.texCoords.emplace_back(mesh->mTextureCoords[0][v].x,
+                                            mesh->mTextureCoords[0][v].y);
+        else
+            vertices.texCoords.emplace_back(0.0f, 0.0f);
+    }
+
+    loadBones(meshIndex, mesh, vertices.bones);
+
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+        const aiFace& face = mesh->mFaces[f];
+        if (face.mNumIndices != 3)
+            continue;
+        vertices.indices.insert(vertices.indices.end(), face.mIndices, face.mIndices + 3);
+    }
+}
+
+void Model::loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<VertexBoneData>& bones)
+{
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        const aiBone* bone = mesh->mBones[b];
+        const std::string name = bone->mName.C_Str();
+        uint32_t boneIndex = 0;
+        auto known = boneMapping.find(name);
+        if (known == boneMapping.end()) {
+            // First mesh to name the bone fixes its index and offset.
+            boneIndex = numBones;
+            BoneInfo info;
+            info.boneOffset = bone->mOffsetMatrix;
+            boneInfo.push_back(info);
+            boneMapping[name] = boneIndex;
+            ++numBones;
+        } else {
+            boneIndex = known->second;
+        }
+
+        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+            const aiVertexWeight& weight = bone->mWeights[w];
+            bones[entries[meshIndex].baseVertex + weight.mVertexId].addBoneData(boneIndex,
+                                                                                weight.mWeight);
+        }
+    }
+}
+
+// NOTE: texture paths are used as the material stores them, relative to the
+// working directory, not to the model file. The model fails only when the
+// white stand-in of the last material that needed it cannot be loaded.
+bool Model::initMaterials(const aiScene* importedScene)
+{
+    bool ok = true;
+    for (unsigned i = 0; i < importedScene->mNumMaterials; ++i) {
+        const aiMaterial* material = importedScene->mMaterials[i];
+        textures[i].reset();
+
+        aiString texturePath;
+        if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0 &&
+            aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &texturePath) == AI_SUCCESS) {
+            const std::string path = texturePath.C_Str();
+            auto texture = std::make_unique<Texture>(path);
+            if (texture->load()) {
+                debugTrace("Loaded texture " + path);
+                textures[i] = std::move(texture);
+            } else {
+                debugTrace("Could not load texture " + path);
+                texture->release();
+                ok = false;
+            }
+        }
+
+        if (!textures[i]) {
+            textures[i] = std::make_unique<Texture>(whiteTexturePath);
+            ok = textures[i]->load();
+        }
+    }
+    return ok;
+}
+
+// Fills the five buffers and points the vertex array's attributes at them;
+// the vertex array is bound by the caller.
+void Model::upload(const VertexData& vertices)
+{
+    uploadBuffer(GL_ARRAY_BUFFER, buffers[positionBuffer], vertices.positions);
+    floatAttribute(positionAttribute, 3, 0, 0);
+    uploadBuffer(GL_ARRAY_BUFFER, buffers[texCoordBuffer], vertices.texCoords);
+    floatAttribute(texCoordAttribute, 2, 0, 0);
+    uploadBuffer(GL_ARRAY_BUFFER, buffers[normalBuffer], vertices.normals);
+    floatAttribute(normalAttribute, 3, 0, 0);
+
+    uploadBuffer(GL_ARRAY_BUFFER, buffers[boneBuffer], vertices.bones);
+    glEnableVertexAttribArray(boneIdsAttribute);
+    // Bone ids stay integers in the shader, so they take the I variant.
+    glVertexAttribIPointer(boneIdsAttribute, maxBonesPerVertex, GL_INT, sizeof(VertexBoneData),
+                           reinterpret_cast<const void*>(offsetof(VertexBoneData, ids)));
+    floatAttribute(boneWeightsAttribute, maxBonesPerVertex, sizeof(VertexBoneData),
+                   offsetof(VertexBoneData, weights));
+
+    uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[indexBuffer], vertices.indices);
+}
+
+void Model::render()
+{
+    glBindVertexArray(vao);
+    for (const MeshEntry& entry : entries) {
+        triangleCount += int(entry.numIndices / 3);
+        drawEntry(entry);
+    }
+    glBindVertexArray(0);
+}
+
+void Model::renderDepth()
+{
+    glBindVertexArray(vao);
+    for (const MeshEntry& entry : entries)
+        drawEntry(entry);
+    glBindVertexArray(0);
+}
+
+// Binds the entry's material texture on unit 0 and draws its slice; indices
+// are mesh-local, the base vertex puts them in place.
+void Model::drawEntry(const MeshEntry& entry)
+{
+    if (entry.materialIndex < textures.size() && textures[entry.materialIndex])
+        textures[entry.materialIndex]->bind(GL_TEXTURE0);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(entry.numIndices), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(size_t(entry.baseIndex) * sizeof(uint32_t)),
+                             GLint(entry.baseVertex));
+}
+
+void Model::clear()
+{
+    for (std::unique_ptr<Texture>& texture : textures) {
+        if (texture)
+            texture->release();
+    }
+    textures.clear();
+    if (buffers[0] != 0) {
+        glDeleteBuffers(5, buffers);
+        for (GLuint& buffer : buffers)
+            buffer = 0;
+    }
+    if (vao != 0) {
+        glDeleteVertexArrays(1, &vao);
+        vao = 0;
+    }
+}
+
+void Model::boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms)
+{
+    assert(scene != nullptr && scene->mNumAnimations > 0 &&
+           "boneTransform needs a loaded model with an animation");
+    const aiAnimation* animation = scene->mAnimations[0];
+    const float animationTime =
+        animationTicks(timeInSeconds, animation->mDuration, animation->mTicksPerSecond);
+    readNodeHierarchy(animationTime, scene->mRootNode, aiMatrix4x4(), 0);
+
+    transforms.resize(numBones);
+    for (uint32_t i = 0; i < numBones; ++i)
+        transforms[i] = boneInfo[i].finalTransformation;
+}
+
+void Model::readNodeHierarchy(float animationTime, const aiNode* node,
+                              const aiMatrix4x4& parentTransform, unsigned animationIndex)
+{
+    const std::string name = node->mName.C_Str();
+    aiMatrix4x4 nodeTransformation = node->mTransformation;
+    // Animated nodes replace their bind pose with the sampled one.
+    if (const aiNodeAnim* channel = findNodeAnim(scene->mAnimations[animationIndex], name))
+        nodeTransformation = channelTransformation(animationTime, channel, node->mTransformation);
+
+    const aiMatrix4x4 globalTransformation = parentTransform * nodeTransformation;
+    auto bone = boneMapping.find(name);
+    if (bone != boneMapping.end()) {
+        BoneInfo& info = boneInfo[bone->second];
+        info.finalTransformation = globalInverseTransform * globalTransformation * info.boneOffset;
+    }
+
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        readNodeHierarchy(animationTime, node->mChildren[i], globalTransformation, animationIndex);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "render/Texture.hpp"
+
+#include <GL/glew.h>
+#include <assimp/Importer.hpp>
+#include <assimp/matrix4x4.h>
+#include <assimp/scene.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Vertex attribute locations shared by every program that draws models.
+constexpr GLuint positionAttribute = 0;   // vec3
+constexpr GLuint texCoordAttribute = 1;   // vec2, first UV channel
+constexpr GLuint normalAttribute = 2;     // vec3
+constexpr GLuint boneIdsAttribute = 3;    // ivec4
+constexpr GLuint boneWeightsAttribute = 4; // vec4
+
+// The slice of the model's shared buffers that one mesh of the file owns.
+struct MeshEntry {
+    uint32_t baseVertex = 0;    // vertices of all earlier meshes
+    uint32_t baseIndex = 0;     // indices of all earlier meshes
+    uint32_t numIndices = 0;    // three per triangle
+    uint32_t materialIndex = 0; // the mesh's material in the file
+};
+
+struct BoneInfo {
+    aiMatrix4x4 boneOffset;          // model space to bone space, from the file
+    aiMatrix4x4 finalTransformation; // skinning matrix written by boneTransform
+};
+
+constexpr int maxBonesPerVertex = 4;
+
+// The bone influences of one vertex as the GL reads them: ids at byte 0,
+// weights at byte 16. A slot with weight 0 is free.
+struct VertexBoneData {
+    int32_t ids[maxBonesPerVertex] = {};
+    float weights[maxBonesPerVertex] = {};
+
+    // Takes the first free slot; an influence beyond the fourth is dropped.
+    void addBoneData(uint32_t boneIndex, float weight);
+};
+static_assert(sizeof(VertexBoneData) == 32, "the bone buffer's stride is 32 bytes");
+
+// The texture that stands in for a material without a usable picture.
+extern const char* const whiteTexturePath;
+
+// One model file (OBJ with its materials, or the player's COLLADA skeleton)
+// packed into one vertex array with five shared buffers, one draw per mesh.
+// The imported scene stays alive for the skeletal animation.
+class Model {
+public:
+    Model() = default;
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // Imports the file and uploads it. False when the file cannot be imported
+    // or a material ends without a usable texture (then nothing is uploaded).
+    bool loadMesh(const std::string& path);
+    // Draws every mesh with its material texture on unit 0 and counts the
+    // triangles in triangleCount. The caller has bound the program.
+    void render();
+    // The same draw for the shadow pass, not counted.
+    void renderDepth();
+    // Releases the textures, buffers and the vertex array.
+    void clear();
+
+    // Samples the first animation at a running time in seconds (may be
+    // negative) and leaves one skinning matrix per bone, in bone-index order.
+    void boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms);
+    // Walks the node tree below the node, writing finalTransformation of
+    // every bone it meets.
+    void readNodeHierarchy(float animationTime, const aiNode* node,
+                           const aiMatrix4x4& parentTransform, unsigned animationIndex);
+
+    std::vector<MeshEntry> entries;
+    std::vector<std::unique_ptr<Texture>> textures; // by material index
+    std::vector<BoneInfo> boneInfo;                 // by bone index
+    std::map<std::string, uint32_t> boneMapping;    // bone name to bone index
+    const aiScene* scene = nullptr;                 // owned by importer
+    Assimp::Importer importer;
+    aiMatrix4x4 globalInverseTransform; // inverse of the root node's transformation
+    uint32_t numBones = 0;
+    GLuint vao = 0;
+    GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
+
+private:
+    struct VertexData;
+
+    bool initFromScene(const aiScene* importedScene);
+    void initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices);
+    void loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<VertexBoneData>& bones);
+    bool initMaterials(const aiScene* importedScene);
+    void upload(const VertexData& vertices);
+    void drawEntry(const MeshEntry& entry);
+};

@@ -1,0 +1,105 @@
+#include "support/GameProcess.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int fatalExitStatus = 255; // -1 as the shell sees it
+
+// Starts the match: Space pressed and released on the title screen.
+void startMatch(GameProcess& game)
+{
+    ASSERT_NE(game.window(), 0u) << game.standardError();
+    pauseSeconds(0.5);
+    game.tapKey("space");
+    pauseSeconds(1.0);
+}
+
+void quit(GameProcess& game)
+{
+    game.tapKey("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+TEST(Startup, WithoutConfigTellsSoAndOpens1280x720)
+{
+    GameProcess game(std::nullopt);
+    ASSERT_NE(game.window(), 0u) << game.standardError();
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(game.windowSize(width, height));
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    EXPECT_EQ(game.standardOutput(), "Couldnt find config.txt \nLoading standard settings.\n");
+    quit(game);
+}
+
+TEST(Startup, ConfiguredSizeOpensThatWindowSilently)
+{
+    GameProcess game(std::string("width=800;\nheight=600;\n"));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(game.windowSize(width, height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    quit(game);
+    EXPECT_EQ(game.standardOutput(), "");
+}
+
+TEST(Startup, WidthOfLettersFailsWithoutAWord)
+{
+    GameProcess quiet(std::string("width=wide;\n"), false);
+    EXPECT_EQ(quiet.waitForExit(), fatalExitStatus);
+    EXPECT_EQ(quiet.standardOutput(), "");
+    EXPECT_EQ(quiet.standardError(), "");
+
+    GameProcess traced(std::string("width=wide;\n"));
+    EXPECT_EQ(traced.waitForExit(), fatalExitStatus);
+    EXPECT_EQ(traced.standardError(), "Failed to open GLFW window.\n");
+}
+
+TEST(Startup, WindowManagerCloseQuits)
+{
+    GameProcess game(std::string("width=640;\nheight=480;\n"));
+    ASSERT_NE(game.window(), 0u);
+    pauseSeconds(0.5);
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+TEST(Match, SettingsKeysAnnounceAfterTheStart)
+{
+    GameProcess game(std::string("width=640;\nheight=480;\n"));
+    startMatch(game);
+
+    game.tapKey("F3");
+    EXPECT_TRUE(game.waitForOutput("[SETTING]: Wireframe ON\n"));
+    game.tapKey("m");
+    pauseSeconds(0.3);
+    game.tapKey("m");
+    EXPECT_TRUE(game.waitForOutput("[SOUND]: ENTMUTED\n"));
+    quit(game);
+    EXPECT_EQ(game.standardOutput(),
+              "[SETTING]: Wireframe ON\n"
+              "[SOUND]: MUTED\n"
+              "[SOUND]: ENTMUTED\n");
+}
+
+TEST(Match, KeysPressedOnTheTitleScreenAreDropped)
+{
+    GameProcess game(std::string("width=640;\nheight=480;\n"));
+    ASSERT_NE(game.window(), 0u);
+    pauseSeconds(0.5);
+    for (const char* key : {"F2", "F3", "F9", "m", "g"})
+        game.tapKey(key);
+    pauseSeconds(0.5);
+    EXPECT_EQ(game.standardOutput(), "");
+
+    startMatch(game);
+    game.tapKey("F2");
+    EXPECT_TRUE(game.waitForOutput("[SETTING]: Frames ON\n"));
+    quit(game);
+    EXPECT_EQ(game.standardOutput(), "[SETTING]: Frames ON\n");
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "support/GameProcess.hpp"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string runCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+void pauseSeconds(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace)
+{
+    char pattern[] = "/tmp/quillmoor-e2e-XXXXXX";
+    workDirectory = mkdtemp(pattern);
+    fs::create_directory_symlink(fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor",
+                                 fs::path(workDirectory) / "Quillmoor");
+    if (configText)
+        std::ofstream(workDirectory + "/config.txt") << *configText;
+
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(workDirectory.c_str()) != 0)
+            _exit(120);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (trace)
+            setenv("QUILLMOOR_TRACE", "1", 1);
+        else
+            unsetenv("QUILLMOOR_TRACE");
+        execl(QUILLMOOR_BINARY, QUILLMOOR_BINARY, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+}
+
+GameProcess::~GameProcess()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(workDirectory, ignored);
+}
+
+unsigned long GameProcess::window(double timeoutSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (windowId == 0 && running() && secondsSince(start) < timeoutSeconds) {
+        const std::string found = runCommand("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                             " 2>/dev/null");
+        windowId = std::strtoul(found.c_str(), nullptr, 10);
+        if (windowId == 0)
+            pauseSeconds(0.2);
+    }
+    return windowId;
+}
+
+bool GameProcess::windowSize(int& width, int& height)
+{
+    if (window() == 0)
+        return false;
+    const std::string info = runCommand("xwininfo -id " + std::to_string(windowId));
+    const std::size_t w = info.find("Width:");
+    const std::size_t h = info.find("Height:");
+    if (w == std::string::npos || h == std::string::npos)
+        return false;
+    width = std::atoi(info.c_str() + w + 6);
+    height = std::atoi(info.c_str() + h + 7);
+    return true;
+}
+
+void GameProcess::pressKey(const std::string& key)
+{
+    window();
+    runCommand("xdotool keydown " + key);
+}
+
+void GameProcess::releaseKey(const std::string& key)
+{
+    runCommand("xdotool keyup " + key);
+}
+
+void GameProcess::tapKey(const std::string& key)
+{
+    pressKey(key);
+    pauseSeconds(0.1);
+    releaseKey(key);
+}
+
+void GameProcess::requestClose()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || window() == 0)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, windowId, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+std::string GameProcess::screenshot(const std::string& name)
+{
+    const std::string path = workDirectory + "/" + name + ".png";
+    runCommand("import -window " + std::to_string(window()) + " " + path + " 2>/dev/null");
+    return path;
+}
+
+bool GameProcess::running()
+{
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return pid > 0;
+}
+
+std::optional<int> GameProcess::waitForExit(double timeoutSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (running() && secondsSince(start) < timeoutSeconds)
+        pauseSeconds(0.05);
+    return exitStatus;
+}
+
+bool GameProcess::waitForOutput(const std::string& text, double timeoutSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        if (standardOutput().find(text) != std::string::npos)
+            return true;
+        pauseSeconds(0.05);
+    }
+    return false;
+}
+
+std::string GameProcess::standardOutput() const
+{
+    return readFile("stdout.txt");
+}
+
+std::string GameProcess::standardError() const
+{
+    return readFile("stderr.txt");
+}
+
+std::string GameProcess::readFile(const std::string& name) const
+{
+    std::ifstream file(workDirectory + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

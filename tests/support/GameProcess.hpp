@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// The real quillmoor binary, started in a fresh temporary directory that
+// holds its own config.txt and a link to the project's content tree, so a
+// test never touches the project itself. Driven with real X input.
+class GameProcess {
+public:
+    // Starts the game; without config text no config.txt is written. With
+    // tracing on, the game's diagnostic texts land in standardError().
+    explicit GameProcess(const std::optional<std::string>& configText, bool trace = true);
+    ~GameProcess();
+
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // The game's top-level X window, waiting for it to appear; 0 if it never does.
+    unsigned long window(double timeoutSeconds = 60.0);
+    // Width and height of the window as the X server sees it.
+    bool windowSize(int& width, int& height);
+
+    // Real key input through the XTEST extension (xdotool key names).
+    void pressKey(const std::string& key);
+    void releaseKey(const std::string& key);
+    void tapKey(const std::string& key);
+    // Asks the window to close the way a window manager's close button does.
+    void requestClose();
+
+    // Screenshot of the window as a PNG file; returns its path.
+    std::string screenshot(const std::string& name);
+
+    // Waits for the process to end; the exit status, or nullopt on timeout.
+    std::optional<int> waitForExit(double timeoutSeconds = 30.0);
+    // Waits until standard output contains the text.
+    bool waitForOutput(const std::string& text, double timeoutSeconds = 30.0);
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+    const std::string& directory() const { return workDirectory; }
+
+private:
+    bool running();
+    std::string readFile(const std::string& name) const;
+
+    std::string workDirectory;
+    pid_t pid = -1;
+    std::optional<int> exitStatus;
+    unsigned long windowId = 0;
+};
+
+// Lets frames pass between inputs.
+void pauseSeconds(double seconds);
