@@ -9,18 +9,17 @@
 
 namespace {
 
-// Colours of the fixture pictures as they read back from the frame. A channel
-// of 188 in a picture is stored as sRGB and reads back as 128.
+// Colours of the fixture pictures, as drawn in their files.
 constexpr Rgb wideLoadingColour = {255, 0, 0};
 constexpr Rgb loadingColour = {0, 255, 0};
 constexpr Rgb helpColour = {255, 255, 0};
 constexpr Rgb winColour = {0, 255, 255};
-constexpr Rgb loseColour = {255, 128, 0};
-constexpr Rgb healthColour = {128, 0, 255};
-constexpr Rgb healthbarColour = {0, 128, 0};
-constexpr Rgb coinColour = {0, 128, 255};
-constexpr Rgb crosshairColour = {128, 255, 0};
-constexpr Rgb selectionColours[] = {{255, 0, 128}, {0, 255, 128}, {128, 128, 128}, {128, 0, 0}};
+constexpr Rgb loseColour = {255, 188, 0};
+constexpr Rgb healthColour = {188, 0, 255};
+constexpr Rgb healthbarColour = {0, 188, 0};
+constexpr Rgb coinColour = {0, 188, 255};
+constexpr Rgb crosshairColour = {188, 255, 0};
+constexpr Rgb selectionColours[] = {{255, 0, 188}, {0, 255, 188}, {188, 188, 188}, {188, 0, 0}};
 constexpr Rgb hudFontColour = {255, 255, 255};
 constexpr Rgb messageFontColour = {255, 0, 0};
 constexpr Rgb black = {0, 0, 0};
@@ -157,11 +156,10 @@ TEST_P(HudSelection, SelectionBarShowsThePictureOfTheSelectedSlot)
 
     running.draw();
 
-    // NOTE: the bar's left end lies under the health gauge frame, which is
-    // drawn first with the depth test on at the same depth, so it is sampled
-    // right of the frame.
+    // The bar's left end lies under the transparent inside of the health
+    // gauge frame, which is drawn first with the depth test on.
     const Rgb expected = selectionColours[selectionPictureIndex(GetParam())];
-    EXPECT_PRED2(sameColour, readPixel(116, 5), expected);
+    EXPECT_PRED2(sameColour, readPixel(101, 60), expected);
     EXPECT_PRED2(sameColour, readPixel(449, 120), expected);
     EXPECT_PRED2(sameColour, readPixel(451, 60), black);
 }
