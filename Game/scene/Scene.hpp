@@ -102,7 +102,7 @@ private:
     void createPlayer();
     void createLevel();
     void createBrain();
-    Trap* createTrapPreview(int modelKey, int trapType);
+    Trap* createTrapPreview(int modelKey, int trapType, btRigidBody* body);
     void addObject(SceneObject* object, btRigidBody* body);
     void removeObjectAt(size_t index);
     void fireDamageTrap(Trap& trap);
