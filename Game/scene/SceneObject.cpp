@@ -1,0 +1,147 @@
+#include "scene/SceneObject.hpp"
+
+#include "app/Input.hpp"
+#include "render/Camera.hpp"
+#include "render/Light.hpp"
+#include "render/Model.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cassert>
+
+namespace {
+
+// Uniforms of the lit and trap-preview programs that every draw sends.
+const char* const uniformMvp = "MVP";
+const char* const uniformModel = "M";
+const char* const uniformLightPosition = "lightPosition";
+const char* const uniformCameraPosition = "cameraPosition";
+const char* const uniformGamma = "gamma";
+const char* const uniformInColor = "inColor";
+const char* const uniformColor = "color";
+const char* const uniformBias = "bias";
+
+constexpr float objectAlpha = 0.5f;
+constexpr float areaAlpha = 0.1f;
+constexpr float itemShadowBias = 0.005f;
+constexpr float slowTrapAreaScale = 4.0f;  // world units across the floor
+constexpr float damageTrapAreaScale = 6.0f;
+constexpr float areaHeightScale = 2.0f;
+constexpr float degreesToRadians = 0.017453292f;
+
+void uploadMatrix(GLint location, const glm::mat4& matrix)
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+} // namespace
+
+float shadowBias(int kind)
+{
+    switch (kind) {
+    case KindSlowTrap:
+    case KindCoin:
+    case KindHealthPowerUp:
+    case KindMoneyPowerUp:
+    case KindKillPowerUp:
+        return itemShadowBias;
+    default:
+        return 0.0f;
+    }
+}
+
+glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType)
+{
+    const float across = trapType == KindSlowTrap ? slowTrapAreaScale : damageTrapAreaScale;
+    return glm::scale(modelMatrix, glm::vec3(across, areaHeightScale, across));
+}
+
+void SceneObject::setRemove(bool remove)
+{
+    removeFlag = remove;
+}
+
+bool SceneObject::isInFrustum()
+{
+    const FrustumTest test = ::isInFrustum(modelMatrix, boundOffset, boundRadius);
+    boundCentre = test.centre;
+    visible = test.visible;
+    return visible;
+}
+
+void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
+{
+    assert(model != nullptr && "A scene object is drawn without a model");
+    if (frustumCulling && !isInFrustum())
+        return;
+
+    glUseProgram(program);
+    const GLint mvpLocation = glGetUniformLocation(program, uniformMvp);
+    const GLint modelLocation = glGetUniformLocation(program, uniformModel);
+    const GLint lightLocation = glGetUniformLocation(program, uniformLightPosition);
+    const GLint cameraLocation = glGetUniformLocation(program, uniformCameraPosition);
+    const GLint gammaLocation = glGetUniformLocation(program, uniformGamma);
+    const GLint inColorLocation = glGetUniformLocation(program, uniformInColor);
+    const GLint colorLocation = glGetUniformLocation(program, uniformColor);
+
+    const glm::mat4 viewProjection = projection * view;
+    uploadMatrix(mvpLocation, viewProjection * modelMatrix);
+    uploadMatrix(modelLocation, modelMatrix);
+    glUniform3fv(lightLocation, 1, glm::value_ptr(lightPosition));
+    glUniform3fv(cameraLocation, 1, glm::value_ptr(cameraEye));
+    const float inverseGamma = 1.0f / gammaSetting;
+    glUniform3f(gammaLocation, inverseGamma, inverseGamma, inverseGamma);
+    glUniform4f(inColorLocation, inColor.r, inColor.g, inColor.b, objectAlpha);
+    glUniform3fv(colorLocation, 1, glm::value_ptr(color));
+
+    // Blend with source alpha, only while the transparency setting is on.
+    if (transparency) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glUniform1f(glGetUniformLocation(program, uniformBias), shadowBias(kind));
+    model->render();
+
+    if (areaModel != nullptr) {
+        // Area sphere: translucent, no depth writes, its inside first (front
+        // faces culled), then its outside; the cull-face mode is put back.
+        GLint savedCullFace = GL_BACK;
+        glGetIntegerv(GL_CULL_FACE_MODE, &savedCullFace);
+        glUniform4f(inColorLocation, inColor.r, inColor.g, inColor.b, areaAlpha);
+        glDepthMask(GL_FALSE);
+
+        glCullFace(GL_FRONT);
+        const glm::mat4 area = areaSphereMatrix(modelMatrix, trapType);
+        uploadMatrix(mvpLocation, viewProjection * area);
+        areaModel->render();
+
+        glCullFace(GL_BACK);
+        const glm::mat4 turned = glm::rotate(area, 180.0f * degreesToRadians, glm::vec3(0.0f, 1.0f, 0.0f));
+        uploadMatrix(mvpLocation, viewProjection * turned);
+        areaModel->render();
+
+        glDepthMask(GL_TRUE);
+        glCullFace(static_cast<GLenum>(savedCullFace));
+    }
+
+    if (transparency)
+        glDisable(GL_BLEND);
+}
+
+void SceneObject::drawShadow(GLuint depthProgram)
+{
+    // Shadow pass: static models cast from their back faces (front faces
+    // culled), which keeps lit surfaces free of shadow acne; back faces are
+    // culled again afterwards.
+    assert(model != nullptr && "A scene object casts a shadow without a model");
+    if (kind == KindPlayer) {
+        glUseProgram(shadowProgram);
+        uploadMatrix(glGetUniformLocation(shadowProgram, uniformModel), modelMatrix);
+    } else {
+        uploadMatrix(glGetUniformLocation(depthProgram, uniformModel), modelMatrix);
+        glCullFace(GL_FRONT);
+    }
+    model->renderDepth();
+    glCullFace(GL_BACK);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+class Model;
+class btRigidBody;
+class btDiscreteDynamicsWorld;
+
+// What an object is. The contact dispatch hands the other object's kind to
+// onCollision, the scene update counts enemies and finds damage traps by it,
+// and the draw picks the shadow bias by it.
+enum ObjectKind : int {
+    KindFloor = 0,
+    KindPlayer = 1,
+    KindEnemy = 2,          // health 20 or less
+    KindBook = 3,
+    KindSlowTrap = 4,       // placed
+    KindDamageTrap = 5,     // placed
+    KindCoin = 6,
+    KindBrain = 7,
+    KindHealthPowerUp = 8,
+    KindMoneyPowerUp = 9,
+    KindKillPowerUp = 10,
+    KindWalls = 11,
+    KindBoss = 12,          // enemy with a health above 20
+    KindTrapPreview = 99,   // either trap while it follows the aim
+    KindDefault = 999,      // no live object keeps it
+};
+
+// Depth bias of the shadow comparison: the flat slow trap and the items sit
+// close to the floor and need one against shadow acne.
+float shadowBias(int kind);
+
+// Transform of a trap's translucent area sphere (a unit sphere): 4 units
+// across the floor for the slow trap, 6 for any other, and 2 high.
+glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType);
+
+// Base of every object in the world. The scene owns the objects; an object
+// owns none of the model, body or world it points to.
+class SceneObject {
+public:
+    virtual ~SceneObject() = default;
+    // One frame of the object's own behaviour; dt in seconds.
+    virtual void update(float dt) = 0;
+    // A contact point of this object's body, reported by the physics step.
+    // otherKind is 0 when the other body has no object.
+    virtual void onCollision(int otherKind, const glm::vec3& contactPoint) = 0;
+    // A request from outside to remove the object.
+    virtual void setRemove(bool remove);
+
+    // Main-pass draw: culls against the view frustum while frustumCulling is
+    // on, sends the lighting uniforms and draws the model (and the area
+    // sphere, when there is one) with `program`.
+    void draw(const glm::mat4& projection, const glm::mat4& view);
+    // Shadow-pass draw with the depth program the caller has bound; the
+    // player uses its own skinned depth program instead.
+    void drawShadow(GLuint depthProgram);
+    // Recomputes boundCentre and visible from the camera's frustum.
+    bool isInFrustum();
+
+    glm::vec3 boundCentre{0.0f};       // world space, from the last visibility test
+    float boundRadius = 1.0f;          // world units
+    glm::vec3 boundOffset{0.0f};       // added to the transformed centre
+    glm::vec3 inColor{0.0f};           // "inColor" rgb; the draw adds the alpha
+    glm::vec3 color{0.0f};             // "color", a tint
+    int trapType = 0;                  // 4 slow, 5 damage; 0 for other objects
+    Model* model = nullptr;
+    Model* areaModel = nullptr;        // translucent sphere around a trap preview, or null
+    GLuint program = 0;                // lit program of the main pass
+    GLuint shadowProgram = 0;          // the player's own depth program
+    btRigidBody* body = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr; // for objects that run ray tests
+    glm::mat4 modelMatrix{1.0f};
+    bool removeFlag = false;
+    int kind = KindDefault;
+    bool killed = false;               // an enemy killed by the player's means
+    bool visible = true;               // result of the last visibility test
+};

@@ -1,0 +1,489 @@
+// Content preview: renders every model of the content tree with the game's
+// own programs, textures and object draw into PNG files, so that models can be
+// reviewed without playing. One picture per model from a fixed three-quarter
+// view (the player in the middle of its walk), one contact sheet with a
+// legend, and three pictures of game states: an enemy tinted by a book hit,
+// a placeable and a blocked trap preview.
+//
+// Usage, from the directory that holds Quillmoor/ (as the game runs):
+//   content_preview <output directory>
+
+#include "app/Input.hpp"
+#include "render/Camera.hpp"
+#include "render/Model.hpp"
+#include "render/Shaders.hpp"
+#include "scene/SceneObject.hpp"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <IL/il.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string modelFolder = "./Quillmoor/Content/Models/";
+const std::string shaderFolder = "./Quillmoor/Shader/";
+
+// The seventeen model files of the game, in the order the scene loads them.
+struct ModelFile {
+    const char* path; // below modelFolder
+    bool animated;    // skinned; drawn with the animated program in mid-walk
+};
+const ModelFile modelFiles[] = {
+    {"Player/player.dae", true},        {"Map/map_walls.obj", false},
+    {"Map/map_bottom.obj", false},      {"Enemy/TV/TV.obj", false},
+    {"Enemy/iphone/iphone.obj", false}, {"Enemy/ball/ball.obj", false},
+    {"Enemy/endboss/endboss.obj", false}, {"Enemy/boss/endboss.obj", false},
+    {"Book/Book.obj", false},           {"Brain/brain.obj", false},
+    {"Coin/coin.obj", false},           {"PU_Health/heart.obj", false},
+    {"PU_Money/coin.obj", false},       {"PU_Kill/skull.obj", false},
+    {"Trap_Slow/trap_slow.obj", false}, {"Trap_Dmg/trap_dmg.obj", false},
+    {"Skybox/sphere.obj", false},
+};
+
+constexpr int pictureSize = 512;   // pixels, square
+constexpr int samples = 4;         // multisampling of the offscreen target
+constexpr int sheetColumns = 4;
+constexpr int sheetTile = pictureSize / 2;
+constexpr int sheetGap = 4;        // pixels between tiles
+constexpr float previewFov = 35.0f; // degrees
+const glm::vec3 background(0.16f, 0.18f, 0.22f);
+// Front-left and above: the side the game's light (from -x) falls on.
+const glm::vec3 viewDirection = glm::normalize(glm::vec3(-1.0f, 0.75f, 1.0f));
+constexpr int maxBones = 100;
+
+// An RGBA picture with rows from the bottom up, as GL reads them.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// Stands in for a world object so that the model goes through the game's own
+// SceneObject::draw with all of its uniforms.
+class PreviewObject : public SceneObject {
+public:
+    void update(float) override {}
+    void onCollision(int, const glm::vec3&) override {}
+};
+
+GLFWwindow* openHiddenWindow()
+{
+    if (!glfwInit())
+        return nullptr;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "Quillmoor content preview", nullptr, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    glfwMakeContextCurrent(window);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK)
+        return nullptr;
+    return window;
+}
+
+// A multisampled framebuffer to draw into and a plain one to resolve into
+// and read back from.
+class OffscreenTarget {
+public:
+    OffscreenTarget()
+    {
+        glGenFramebuffers(2, framebuffers);
+        glGenRenderbuffers(3, renderbuffers);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+        attach(renderbuffers[0], samples, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        attach(renderbuffers[1], samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+        attach(renderbuffers[2], 0, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    ~OffscreenTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(3, renderbuffers);
+        glDeleteFramebuffers(2, framebuffers);
+    }
+
+    // Binds the multisampled target, cleared to the background.
+    void begin()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+        glViewport(0, 0, pictureSize, pictureSize);
+        glClearColor(background.r, background.g, background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    Picture resolve()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+        glBlitFramebuffer(0, 0, pictureSize, pictureSize, 0, 0, pictureSize, pictureSize,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+        Picture picture{pictureSize, pictureSize, std::vector<unsigned char>(pictureSize * pictureSize * 4)};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, pictureSize, pictureSize, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+        for (size_t i = 3; i < picture.rgba.size(); i += 4)
+            picture.rgba[i] = 255;
+        return picture;
+    }
+
+    bool complete = false;
+
+private:
+    static void attach(GLuint renderbuffer, int sampleCount, GLenum format, GLenum attachment)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, format, pictureSize, pictureSize);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+    }
+
+    GLuint framebuffers[2] = {};
+    GLuint renderbuffers[3] = {};
+};
+
+// Running time in seconds halfway through the model's first animation.
+float midAnimationSeconds(const Model& model)
+{
+    if (model.scene == nullptr || model.scene->mNumAnimations == 0)
+        return 0.0f;
+    const aiAnimation* animation = model.scene->mAnimations[0];
+    const double ticksPerSecond = animation->mTicksPerSecond != 0.0 ? animation->mTicksPerSecond : 25.0;
+    return static_cast<float>(animation->mDuration / ticksPerSecond * 0.5);
+}
+
+// Uploads the pose at the given time to "bones[i]" of the program, as the
+// player does every frame (row-major matrices, so transposed).
+void uploadPose(Model& model, GLuint program, std::vector<aiMatrix4x4>& pose, float seconds)
+{
+    model.boneTransform(seconds, pose);
+    glUseProgram(program);
+    for (size_t i = 0; i < pose.size() && i < maxBones; ++i) {
+        const std::string name = "bones[" + std::to_string(i) + "]";
+        glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_TRUE, &pose[i].a1);
+    }
+}
+
+// The vertex positions of every mesh, moved by the pose when there is one
+// (weights normalised as the skinning program does).
+std::vector<glm::vec3> posedPositions(const Model& model, const std::vector<aiMatrix4x4>& pose)
+{
+    std::vector<glm::vec3> positions;
+    for (unsigned m = 0; m < model.scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = model.scene->mMeshes[m];
+        std::vector<aiVector3D> moved(mesh->mNumVertices, aiVector3D(0.0f));
+        std::vector<float> weight(mesh->mNumVertices, 0.0f);
+        for (unsigned b = 0; b < mesh->mNumBones && !pose.empty(); ++b) {
+            const aiBone* bone = mesh->mBones[b];
+            const aiMatrix4x4& transform = pose[model.boneMapping.at(bone->mName.C_Str())];
+            for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+                const aiVertexWeight& influence = bone->mWeights[w];
+                moved[influence.mVertexId] += (transform * mesh->mVertices[influence.mVertexId]) * influence.mWeight;
+                weight[influence.mVertexId] += influence.mWeight;
+            }
+        }
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            const aiVector3D p = weight[v] > 0.0001f ? moved[v] / weight[v] : mesh->mVertices[v];
+            positions.emplace_back(p.x, p.y, p.z);
+        }
+    }
+    return positions;
+}
+
+struct Framing {
+    glm::mat4 projection;
+    glm::mat4 view;
+    glm::vec3 eye;
+};
+
+// A view from viewDirection that fits the bounding sphere of the points.
+Framing frame(const std::vector<glm::vec3>& positions)
+{
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    if (!positions.empty()) {
+        low = high = positions.front();
+        for (const glm::vec3& p : positions) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+    }
+    const glm::vec3 centre = (low + high) * 0.5f;
+    const float radius = std::max(glm::length(high - low) * 0.5f, 0.01f);
+    const float distance = radius / std::sin(glm::radians(previewFov * 0.5f)) * 1.05f;
+    Framing framing;
+    framing.eye = centre + viewDirection * distance;
+    framing.view = glm::lookAt(framing.eye, centre, glm::vec3(0.0f, 1.0f, 0.0f));
+    framing.projection = glm::perspective(glm::radians(previewFov), 1.0f, std::max(distance - radius * 1.5f, 0.01f),
+                                          distance + radius * 1.5f);
+    return framing;
+}
+
+// The preview has no shadow pass: a light-space transform that sends every
+// point outside the light's box makes the lit programs treat it as lit.
+void disableShadows(GLuint program)
+{
+    glm::mat4 outsideTheLightsBox(0.0f);
+    outsideTheLightsBox[3] = glm::vec4(2.0f, 2.0f, 2.0f, 1.0f);
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "biasDepthVP"), 1, GL_FALSE,
+                       glm::value_ptr(outsideTheLightsBox));
+    glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
+}
+
+bool savePng(const std::string& path, const Picture& picture)
+{
+    ILuint image = ilGenImage();
+    ilBindImage(image);
+    // GL rows run bottom-up; DevIL then writes the PNG upright.
+    ilTexImage(picture.width, picture.height, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE,
+               const_cast<unsigned char*>(picture.rgba.data()));
+    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
+    ilEnable(IL_FILE_OVERWRITE);
+    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
+    ilDeleteImage(image);
+    return saved;
+}
+
+// Halves a picture with a 2 × 2 box filter.
+Picture halve(const Picture& picture)
+{
+    Picture half{picture.width / 2, picture.height / 2, {}};
+    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += picture.rgba[((2 * y + dy) * picture.width + 2 * x + dx) * 4 + c];
+                half.rgba[(y * half.width + x) * 4 + c] = static_cast<unsigned char>(sum / 4);
+            }
+    return half;
+}
+
+// Tiles the pictures row by row from the top left, halved.
+Picture contactSheet(const std::vector<Picture>& pictures)
+{
+    const int rows = std::max(1, (static_cast<int>(pictures.size()) + sheetColumns - 1) / sheetColumns);
+    Picture sheet;
+    sheet.width = sheetColumns * (sheetTile + sheetGap) + sheetGap;
+    sheet.height = rows * (sheetTile + sheetGap) + sheetGap;
+    sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Picture tile = halve(pictures[i]);
+        const int column = static_cast<int>(i) % sheetColumns;
+        const int rowFromTop = static_cast<int>(i) / sheetColumns;
+        const int left = sheetGap + column * (sheetTile + sheetGap);
+        const int bottom = sheet.height - (rowFromTop + 1) * (sheetTile + sheetGap);
+        for (int y = 0; y < sheetTile; ++y)
+            std::copy_n(&tile.rgba[static_cast<size_t>(y) * sheetTile * 4], sheetTile * 4,
+                        &sheet.rgba[(static_cast<size_t>(bottom + y) * sheet.width + left) * 4]);
+    }
+    return sheet;
+}
+
+// "Enemy/TV/TV.obj" becomes "Enemy_TV_TV".
+std::string pictureName(const std::string& modelPath)
+{
+    std::string name = std::filesystem::path(modelPath).replace_extension().string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+struct Programs {
+    GLuint phong = 0;
+    GLuint phongAnimated = 0;
+    GLuint trapPlacement = 0;
+};
+
+// Loads one model file below modelFolder; false, with a message, when it is
+// missing or does not load.
+bool loadContentModel(const std::string& file, Model& model)
+{
+    const std::string path = modelFolder + file;
+    if (!std::filesystem::exists(path)) {
+        std::cout << "Skipping " << path << ": file missing" << std::endl;
+        return false;
+    }
+    if (!model.loadMesh(path)) {
+        std::cout << "Skipping " << path << ": could not load it (or its white fallback texture)" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+Picture drawPicture(SceneObject& object, const Framing& framing, OffscreenTarget& target)
+{
+    cameraEye = framing.eye;
+    target.begin();
+    object.draw(framing.projection, framing.view);
+    return target.resolve();
+}
+
+bool renderModel(const ModelFile& file, const Programs& programs, OffscreenTarget& target, Picture& picture)
+{
+    Model model;
+    if (!loadContentModel(file.path, model))
+        return false;
+    PreviewObject object;
+    object.model = &model;
+    object.program = file.animated ? programs.phongAnimated : programs.phong;
+    std::vector<aiMatrix4x4> pose;
+    if (file.animated)
+        uploadPose(model, object.program, pose, midAnimationSeconds(model));
+
+    triangleCount = 0;
+    picture = drawPicture(object, frame(posedPositions(model, pose)), target);
+    std::cout << "Rendered " << modelFolder << file.path << " (" << triangleCount << " triangles)" << std::endl;
+    return true;
+}
+
+void saveStatePicture(const std::filesystem::path& outputFolder, const std::string& name, const Picture& picture)
+{
+    const std::string path = (outputFolder / name).string();
+    if (savePng(path, picture))
+        std::cout << "Rendered state picture " << path << std::endl;
+    else
+        std::cout << "Could not write " << path << std::endl;
+}
+
+// An enemy as it looks for a moment after a book hit: tinted red.
+void renderEnemyHit(const Programs& programs, OffscreenTarget& target, const std::filesystem::path& outputFolder)
+{
+    Model enemy;
+    if (!loadContentModel("Enemy/TV/TV.obj", enemy))
+        return;
+    PreviewObject object;
+    object.model = &enemy;
+    object.program = programs.phong;
+    object.kind = KindEnemy;
+    object.color = glm::vec3(1.0f, 0.0f, 0.0f);
+    const std::vector<aiMatrix4x4> noPose;
+    saveStatePicture(outputFolder, "state_enemy_hit.png",
+                     drawPicture(object, frame(posedPositions(enemy, noPose)), target));
+}
+
+// The trap previews with their translucent area, as the player aims them:
+// the slow trap where it can be placed, the damage trap where it is blocked.
+void renderTrapPreviews(const Programs& programs, OffscreenTarget& target, const std::filesystem::path& outputFolder)
+{
+    const struct {
+        const char* file;
+        int trapType;
+        glm::vec3 previewColour;
+        const char* picture;
+    } previews[] = {
+        {"Trap_Slow/trap_slow.obj", KindSlowTrap, glm::vec3(0.172f, 0.8156f, 1.0f), "state_trap_placeable.png"},
+        {"Trap_Dmg/trap_dmg.obj", KindDamageTrap, glm::vec3(1.0f, 0.172f, 0.172f), "state_trap_blocked.png"},
+    };
+    Model sphere;
+    if (!loadContentModel("Skybox/sphere.obj", sphere))
+        return;
+    const std::vector<aiMatrix4x4> noPose;
+    for (const auto& preview : previews) {
+        Model trap;
+        if (!loadContentModel(preview.file, trap))
+            continue;
+        PreviewObject object;
+        object.model = &trap;
+        object.areaModel = &sphere;
+        object.program = programs.trapPlacement;
+        object.kind = KindTrapPreview;
+        object.trapType = preview.trapType;
+        object.inColor = preview.previewColour;
+        // Frame the area, which is far larger than the trap.
+        std::vector<glm::vec3> area = posedPositions(sphere, noPose);
+        const glm::mat4 areaMatrix = areaSphereMatrix(glm::mat4(1.0f), preview.trapType);
+        for (glm::vec3& p : area)
+            p = glm::vec3(areaMatrix * glm::vec4(p, 1.0f));
+        saveStatePicture(outputFolder, preview.picture, drawPicture(object, frame(area), target));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: content_preview <output directory>  (run where Quillmoor/ lies)" << std::endl;
+        return 2;
+    }
+    const std::filesystem::path outputFolder = argv[1];
+    std::filesystem::create_directories(outputFolder);
+
+    GLFWwindow* window = openHiddenWindow();
+    if (window == nullptr) {
+        std::cerr << "No OpenGL 3.3 core context (is DISPLAY set?)" << std::endl;
+        return 1;
+    }
+    ilInit();
+
+    // Render state as in the game's main pass: depth test, back faces culled;
+    // no frustum culling, since the preview camera is not the game's camera.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    frustumCulling = false;
+
+    Programs programs;
+    programs.phong = loadShaders(shaderFolder + "phongShader.vert", shaderFolder + "phongShader.frag");
+    programs.phongAnimated =
+        loadShaders(shaderFolder + "phongShaderAnimated.vert", shaderFolder + "phongShaderAnimated.frag");
+    programs.trapPlacement =
+        loadShaders(shaderFolder + "trapPlacementShader.vert", shaderFolder + "trapPlacementShader.frag");
+    disableShadows(programs.phong);
+    disableShadows(programs.phongAnimated);
+
+    int status = 0;
+    {
+        OffscreenTarget target;
+        if (!target.complete) {
+            std::cerr << "Offscreen framebuffer is not complete" << std::endl;
+            status = 1;
+        }
+        std::vector<Picture> pictures;
+        std::ofstream legend(outputFolder / "contact_sheet.txt");
+        legend << "Contact sheet tiles, left to right and top to bottom:\n";
+        for (const ModelFile& file : modelFiles) {
+            Picture picture;
+            if (status != 0 || !renderModel(file, programs, target, picture))
+                continue;
+            const std::string name = pictureName(file.path);
+            if (!savePng((outputFolder / (name + ".png")).string(), picture))
+                std::cout << "Could not write " << name << ".png" << std::endl;
+            legend << pictures.size() + 1 << ". " << file.path << "\n";
+            pictures.push_back(std::move(picture));
+        }
+        if (status == 0) {
+            const std::string sheetPath = (outputFolder / "contact_sheet.png").string();
+            if (savePng(sheetPath, contactSheet(pictures)))
+                std::cout << "Contact sheet of " << pictures.size() << " models: " << sheetPath << std::endl;
+            else
+                status = 1;
+            renderEnemyHit(programs, target, outputFolder);
+            renderTrapPreviews(programs, target, outputFolder);
+        }
+    }
+    glDeleteProgram(programs.phong);
+    glDeleteProgram(programs.phongAnimated);
+    glDeleteProgram(programs.trapPlacement);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return status;
+}
