@@ -78,8 +78,8 @@ public:
 
     // Draws `text` at once with its first cell's lower-left corner at (x, y),
     // each cell size x size pixels. The caller has a vertex array bound.
-    // NOTE: leaves the program, the atlas and the buffers bound, and the
-    // depth test on whatever it was before.
+    // NOTE: leaves the program, the atlas and the buffers bound, and always
+    // leaves the depth test enabled, whatever it was before.
     void printText(int x, int y, int size, std::string text);
 
     Texture* texture = nullptr; // the atlas, owned

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         HudFilesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         transparency = true;
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -23,12 +25,14 @@ protected:
 
     void TearDown() override
     {
+        HudFilesTest::TearDown();
+        if (window == nullptr)
+            return;
         glBindVertexArray(0);
         glDeleteVertexArrays(1, &vao);
         transparency = true;
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        HudFilesTest::TearDown();
     }
 
     GLint bufferSize(GLuint buffer)
@@ -89,9 +93,25 @@ TEST_F(FontDrawing, BlendingIsTouchedOnlyWhileTransparencyIsOn)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
+TEST_F(FontDrawing, FontProgramLinksWithoutComplaint)
+{
+    Font font;
+    ASSERT_TRUE(font.init(1));
+
+    GLint linked = GL_FALSE;
+    GLint logLength = -1;
+    glGetProgramiv(font.program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(font.program, GL_INFO_LOG_LENGTH, &logLength);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_EQ(logLength, 0);
+    EXPECT_NE(font.samplerLocation, -1);
+    EXPECT_NE(font.widthLocation, -1);
+    EXPECT_NE(font.heightLocation, -1);
+}
+
 TEST_F(FontDrawing, MissingAtlasCreatesNothing)
 {
-    removeGameFile("Content/Fonts/font_message.png");
+    removeGameFile("Quillmoor/Content/Fonts/font_message.png");
     Font font;
 
     EXPECT_FALSE(font.init(1));

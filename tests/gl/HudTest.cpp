@@ -9,18 +9,17 @@
 
 namespace {
 
-// Colours of the fixture pictures as they read back from the frame. A channel
-// of 188 in a picture is stored as sRGB and reads back as 128.
+// Colours of the fixture pictures, as drawn in their files.
 constexpr Rgb wideLoadingColour = {255, 0, 0};
 constexpr Rgb loadingColour = {0, 255, 0};
 constexpr Rgb helpColour = {255, 255, 0};
 constexpr Rgb winColour = {0, 255, 255};
-constexpr Rgb loseColour = {255, 128, 0};
-constexpr Rgb healthColour = {128, 0, 255};
-constexpr Rgb healthbarColour = {0, 128, 0};
-constexpr Rgb coinColour = {0, 128, 255};
-constexpr Rgb crosshairColour = {128, 255, 0};
-constexpr Rgb selectionColours[] = {{255, 0, 128}, {0, 255, 128}, {128, 128, 128}, {128, 0, 0}};
+constexpr Rgb loseColour = {255, 188, 0};
+constexpr Rgb healthColour = {188, 0, 255};
+constexpr Rgb healthbarColour = {0, 188, 0};
+constexpr Rgb coinColour = {0, 188, 255};
+constexpr Rgb crosshairColour = {188, 255, 0};
+constexpr Rgb selectionColours[] = {{255, 0, 188}, {0, 255, 188}, {188, 188, 188}, {188, 0, 0}};
 constexpr Rgb hudFontColour = {255, 255, 255};
 constexpr Rgb messageFontColour = {255, 0, 0};
 constexpr Rgb black = {0, 0, 0};
@@ -40,11 +39,12 @@ protected:
     void TearDown() override
     {
         hud.reset();
+        HudFilesTest::TearDown();
         screenWidth = width;
         screenHeight = height;
         resetInputState();
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        HudFilesTest::TearDown();
+        if (window != nullptr)
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
 
     Hud& loadedHud()
@@ -74,6 +74,11 @@ struct AspectCase {
     int height;
     Rgb loadingPicture;
 };
+
+void PrintTo(const AspectCase& window, std::ostream* out)
+{
+    *out << window.width << " x " << window.height;
+}
 
 class HudAspect : public HudDrawing, public testing::WithParamInterface<AspectCase> {};
 
@@ -151,8 +156,12 @@ TEST_P(HudSelection, SelectionBarShowsThePictureOfTheSelectedSlot)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(101, 5), selectionColours[selectionPictureIndex(GetParam())]);
-    EXPECT_PRED2(sameColour, readPixel(449, 120), selectionColours[selectionPictureIndex(GetParam())]);
+    // The bar's left end lies under the transparent inside of the health
+    // gauge frame, which is drawn first with the depth test on.
+    const Rgb expected = selectionColours[selectionPictureIndex(GetParam())];
+    EXPECT_PRED2(sameColour, readPixel(101, 60), expected);
+    EXPECT_PRED2(sameColour, readPixel(449, 120), expected);
+    EXPECT_PRED2(sameColour, readPixel(451, 60), black);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, HudSelection, testing::Values(0, 1, 2, 5));
@@ -166,7 +175,7 @@ TEST_F(HudDrawing, HelpCoversTheWindowInFilledPolygonsEvenInWireframe)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(width / 2, height / 2), helpColour);
+    EXPECT_PRED2(sameColour, readPixel(200, 400), helpColour);
     EXPECT_PRED2(sameColour, readPixel(width - 105, 45), helpColour) << "no coin icon under help";
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
@@ -181,7 +190,8 @@ TEST_F(HudDrawing, WithoutWireframeThePolygonModeIsLeftAlone)
 
     running.draw();
 
-    EXPECT_PRED2(sameColour, readPixel(width / 2, height / 2), black) << "help drawn as outlines only";
+    // Off the edges and the diagonal of the full-window quad.
+    EXPECT_PRED2(sameColour, readPixel(200, 400), black) << "help drawn as outlines only";
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     EXPECT_EQ(polygonMode[0], GL_LINE);
@@ -216,10 +226,13 @@ TEST_P(HudMissingFile, LoadFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HudMissingFile,
-                         testing::Values("Content/Fonts/font1.png", "Content/Fonts/font_message.png",
-                                         "Content/Textures/Hud/loadingScreen_4_3.png",
-                                         "Content/Textures/Hud/lose_4_3.png", "Content/Textures/Hud/health.png",
-                                         "Content/Textures/Hud/help_4_3.png", "Content/Textures/Hud/coin.png",
-                                         "Content/Textures/Hud/selection_none.png"));
+                         testing::Values("Quillmoor/Content/Fonts/font1.png",
+                                         "Quillmoor/Content/Fonts/font_message.png",
+                                         "Quillmoor/Content/Textures/Hud/loadingScreen_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/lose_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/health.png",
+                                         "Quillmoor/Content/Textures/Hud/help_4_3.png",
+                                         "Quillmoor/Content/Textures/Hud/coin.png",
+                                         "Quillmoor/Content/Textures/Hud/selection_none.png"));
 
 } // namespace

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "support/GlContext.hpp"
+#include "support/ScratchDirectory.hpp"
 
 #include <GL/glew.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include <unistd.h>
-
-// GL test whose working directory is a throw-away game root with the fixture
+// GL test whose working directory is a scratch game root with the fixture
 // HUD pictures and fonts of tests/data/hud and the real font program, so the
 // HUD and the fonts load their fixed paths from known, solid-coloured pictures.
 class HudFilesTest : public GlTest {
@@ -19,35 +19,27 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() / ("quillmoor-hud-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Quillmoor" / "Shader");
-        fs::copy(fs::path(QUILLMOOR_TEST_DATA) / "hud" / "Content", root / "Quillmoor" / "Content",
-                 fs::copy_options::recursive);
+        scratch = std::make_unique<ScratchDirectory>();
+        fs::create_directories("Quillmoor/Shader");
+        fs::copy(fs::path(QUILLMOOR_TEST_DATA) / "hud" / "Content", "Quillmoor/Content", fs::copy_options::recursive);
         const fs::path shaders = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor" / "Shader";
         for (const char* file : {"fontShader.vert", "fontShader.frag"})
-            fs::copy_file(shaders / file, root / "Quillmoor" / "Shader" / file);
-        fs::current_path(root);
+            fs::copy_file(shaders / file, fs::path("Quillmoor/Shader") / file);
 
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    void TearDown() override
-    {
-        std::filesystem::current_path(QUILLMOOR_SOURCE_DIR);
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { scratch.reset(); }
 
-    // Removes one file of the fixture game root, e.g. "Content/Fonts/font1.png".
-    void removeGameFile(const std::string& relativePath)
-    {
-        std::filesystem::remove(root / "Quillmoor" / relativePath);
-    }
+    // Removes one file of the game root, e.g. "Quillmoor/Content/Fonts/font1.png".
+    void removeGameFile(const std::string& relativePath) { std::filesystem::remove(scratch->root / relativePath); }
 
-    std::filesystem::path root;
+    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 // One pixel of the back buffer, window coordinates from the lower-left corner.

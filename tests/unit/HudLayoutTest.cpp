@@ -31,6 +31,11 @@ struct WindowCase {
     ScreenRect crosshair;
 };
 
+void PrintTo(const WindowCase& window, std::ostream* out)
+{
+    *out << window.width << " x " << window.height;
+}
+
 class HudWindow : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(HudWindow, PicturesAndRectanglesFollowTheWindowSize)
