@@ -10,7 +10,6 @@ FONT_FOLDER = "/usr/share/fonts/truetype/dejavu/"
 FONT_FILES = {
     "sans": "DejaVuSans.ttf",
     "sans-bold": "DejaVuSans-Bold.ttf",
-    "condensed-bold": "DejaVuSansCondensed-Bold.ttf",
     "serif-bold": "DejaVuSerif-Bold.ttf",
     "mono-bold": "DejaVuSansMono-Bold.ttf",
 }

@@ -5,8 +5,11 @@ import numpy as np
 from . import synth
 from .synth import RATE, frequency, times
 
-# Effects share one loudness: a peak of 70 % of full scale.
-PEAK = 0.7
+# Effects share one loudness: their loudest tenth of a second reaches this
+# RMS level (about -13 dB of full scale), unless the peak limit comes first.
+# Played at volume 0.3 they sit some 6 dB above the music at volume 0.1.
+LOUDNESS = 0.22
+PEAK_LIMIT = 0.9
 
 
 def silence(seconds):
@@ -23,8 +26,17 @@ def placed(total, pieces):
     return mix
 
 
+def loudest_rms(sound, window=0.1):
+    length = int(window * RATE)
+    power = np.convolve(sound ** 2, np.ones(length) / length, "valid")
+    return np.sqrt(power.max())
+
+
 def finished(sound):
-    return synth.normalised(synth.fade_out(sound, 0.03), PEAK)
+    """The effect faded out at its end and brought to the common loudness."""
+    sound = synth.fade_out(sound, 0.03)
+    gain = min(LOUDNESS / loudest_rms(sound), PEAK_LIMIT / np.abs(sound).max())
+    return sound * gain
 
 
 def glass_bell(note, duration, decay=0.25):
