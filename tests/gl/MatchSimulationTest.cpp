@@ -1,54 +1,18 @@
 // Whole matches on the real level and models: the scene and the wave manager
 // run frame by frame with a fixed frame time, without input or rendering.
 
-#include "app/Input.hpp"
 #include "gameplay/Brain.hpp"
-#include "gameplay/Enemy.hpp"
-#include "gameplay/Player.hpp"
-#include "gameplay/Trap.hpp"
 #include "gameplay/WaveManager.hpp"
-#include "hud/Hud.hpp"
-#include "physics/PhysicsWorld.hpp"
-#include "scene/Scene.hpp"
-#include "scene/SceneObject.hpp"
-#include "support/GlContext.hpp"
+#include "support/MatchScene.hpp"
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr float frameStep = 1.0f / 60.0f; // seconds; the physics' own step
-constexpr int framesPerSecond60 = 60;
-constexpr float outOfLevelY = -30.0f;     // where a fallen book is given up, too
-const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
-constexpr float noValidSpotY = -5.0f;     // a trap preview's height without a valid spot
-
-// What the input step leaves at the start of a frame in which nobody touches
-// a key, with the fixed frame time.
-void beginQuietFrame()
-{
-    frameTime = frameStep;
-    turnAngle = 0.0f;
-    moveOffset = glm::vec3(0.0f);
-    animationSpeed = 0.0f;
-    jumpRequested = false;
-    throwRequested = false;
-    effectRequested = false;
-    triangleCount = 0;
-}
-
-glm::vec3 bodyPosition(const btRigidBody* body)
-{
-    return glm::vec3(bodyWorldMatrix(body)[3]);
-}
+constexpr float outOfLevelY = -30.0f; // where a fallen book is given up, too
 
 int healthCost(int kind)
 {
@@ -65,90 +29,6 @@ std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
     }
     return enemies;
 }
-
-int countKind(const Scene& scene, int kind)
-{
-    int count = 0;
-    for (const SceneObject* object : scene.objects)
-        count += object->kind == kind ? 1 : 0;
-    return count;
-}
-
-// NOTE: the previews and the damage traps' books read the camera's published
-// points, so every test starts from a fresh scene on the real content.
-class MatchTest : public GlTest {
-protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        resetInputState();
-        scene = std::make_unique<Scene>();
-        ASSERT_TRUE(scene->load()) << "the real content must load";
-        hud = std::make_unique<Hud>();
-    }
-
-    void TearDown() override
-    {
-        scene.reset();
-        hud.reset();
-        resetInputState();
-    }
-
-    // One scene update in a quiet frame; returns the enemies removed.
-    int sceneFrame()
-    {
-        beginQuietFrame();
-        return scene->update();
-    }
-
-    void runSceneFrames(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            sceneFrame();
-    }
-
-    // Moves the player's body to `position` at rest, turned by `yawDegrees`
-    // from facing +z (the start faces -z: 180).
-    void putPlayerAt(const glm::vec3& position, float yawDegrees = 180.0f)
-    {
-        const glm::mat4 frame =
-            glm::rotate(glm::translate(glm::mat4(1.0f), position), glm::radians(yawDegrees), upAxis);
-        setBodyWorldMatrix(scene->player->body, frame);
-        scene->player->body->setLinearVelocity(btVector3(0, 0, 0));
-    }
-
-    // Places a damage trap the way a player does: stands so that the aim,
-    // looking down a little, meets the floor at `spot`, follows it with the
-    // preview and places the preview. `yawDegrees` chooses the side the
-    // player stands on. True when the trap stands at the spot.
-    bool placeDamageTrapAt(const glm::vec2& spot, float yawDegrees, float standHeight)
-    {
-        constexpr float aimReach = 5.0f; // about where the aim meets a flat floor at this pitch
-        cameraPitch = -30.0f;
-        selectedTrap = 2;
-        const glm::vec2 forward(std::sin(glm::radians(yawDegrees)), std::cos(glm::radians(yawDegrees)));
-        glm::vec2 stand = spot - forward * aimReach;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            putPlayerAt(glm::vec3(stand.x, standHeight, stand.y), yawDegrees);
-            runSceneFrames(3 * framesPerSecond60 / 2); // lands and stands still
-            const glm::vec3 aimed = scene->damageTrapPreview->position;
-            if (aimed.y == noValidSpotY)
-                return false;
-            stand += spot - glm::vec2(aimed.x, aimed.z);
-        }
-        const glm::vec3 aimed = scene->damageTrapPreview->position;
-        const int placedBefore = countKind(*scene, KindDamageTrap);
-        const bool placed = scene->placeObject(ModelDamageTrap);
-        selectedTrap = 0;
-        return placed && countKind(*scene, KindDamageTrap) == placedBefore + 1 &&
-               glm::distance(glm::vec2(aimed.x, aimed.z), spot) < 0.1f;
-    }
-
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<Hud> hud;
-};
 
 // The match as the main loop runs it, with the enemies that left the world
 // by kind and the brain's health over time.
@@ -256,21 +136,23 @@ TEST_F(MatchTest, CheatModeWithDamageTrapsOnTheBrainsApproachesWinsAllTenWaves)
     cheatMode = true;
     // Both sides of the last stretch of the routes, where they meet at the
     // brain, and the fork where routes 0 and 3 leave the northern channel.
-    // The player aims from the north, standing on the plaza or in the channel.
+    // The player stands north of each spot, on the plaza or in the channel.
     struct Placement {
         glm::vec2 spot;
-        float yawDegrees;
         float standHeight; // where the player is dropped to aim
     };
     const Placement placements[] = {
-        {{5.0f, 4.5f}, 0.0f, 2.0f},   {{6.0f, -4.5f}, 0.0f, 2.0f},  {{9.5f, -4.5f}, 0.0f, 2.0f},
-        {{13.0f, -5.0f}, 0.0f, 2.0f}, {{-5.0f, 4.5f}, 0.0f, 2.0f},  {{-6.0f, -4.5f}, 0.0f, 2.0f},
-        {{-9.5f, -4.5f}, 0.0f, 2.0f}, {{-13.0f, -5.0f}, 0.0f, 2.0f}, {{0.0f, -21.5f}, 0.0f, -2.5f},
+        {{5.0f, 4.5f}, 2.0f},   {{6.0f, -4.5f}, 2.0f},  {{9.5f, -4.5f}, 2.0f},  {{13.0f, -5.0f}, 2.0f},
+        {{-5.0f, 4.5f}, 2.0f},  {{-6.0f, -4.5f}, 2.0f}, {{-9.5f, -4.5f}, 2.0f}, {{-13.0f, -5.0f}, 2.0f},
+        {{0.0f, -21.5f}, -2.5f},
     };
+    selectedTrap = 2;
     for (const Placement& placement : placements) {
-        ASSERT_TRUE(placeDamageTrapAt(placement.spot, placement.yawDegrees, placement.standHeight))
-            << "at " << placement.spot.x << ", " << placement.spot.y;
+        SCOPED_TRACE("trap at " + std::to_string(placement.spot.x) + ", " + std::to_string(placement.spot.y));
+        ASSERT_TRUE(aimPreviewAt(placement.spot, placement.standHeight));
+        ASSERT_TRUE(scene->placeObject(ModelDamageTrap));
     }
+    selectedTrap = 0;
     putPlayerAt(glm::vec3(0.0f, 4.0f, -12.0f)); // out of the enemies' way
 
     WaveManager waves(scene.get(), hud.get());
