@@ -26,8 +26,7 @@ const vec3 skyAmbient = vec3(0.24, 0.27, 0.36);
 const vec3 groundAmbient = vec3(0.16, 0.14, 0.13);
 const float shininess = 32.0;
 const float specularStrength = 0.3;
-const float tintStrength = 0.7;    // share of the tint in the surface colour
-const float tintGlow = 0.25;       // the tint also glows, so it reads in shadow
+const float tintStrength = 0.6;    // share of the tint in the final colour
 const float highlightGlow = 0.35;  // rim glow of the highlight colour
 
 float maxComponent(vec3 v)
@@ -43,8 +42,10 @@ float lightVisibility(float cosLight)
     vec3 coord = shadowCoord.xyz / shadowCoord.w;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
-    // Surfaces at a grazing angle to the light need a little extra bias.
-    float slopeBias = clamp(0.0005 * sqrt(1.0 - cosLight * cosLight) / max(cosLight, 0.05), 0.0, 0.003);
+    // A little bias of our own against acne on surfaces that cast into the
+    // map with their front faces (the player), more at grazing angles.
+    float tangent = sqrt(1.0 - cosLight * cosLight) / max(cosLight, 0.05);
+    float slopeBias = clamp(0.0002 + 0.0005 * tangent, 0.0, 0.003);
     float reference = coord.z - bias - slopeBias;
     vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     float lit = texture(shadowMap, vec3(coord.xy, reference));
@@ -65,8 +66,6 @@ void main()
     vec3 halfway = normalize(toLight + toEye);
 
     vec3 albedo = texture(textureSampler, uv).rgb;
-    float tint = tintStrength * maxComponent(color);
-    vec3 surface = mix(albedo, color, tint);
 
     float cosLight = dot(normal, toLight);
     float diffuse = max(cosLight, 0.0);
@@ -75,10 +74,13 @@ void main()
 
     vec3 ambient = mix(groundAmbient, skyAmbient, normal.y * 0.5 + 0.5);
     float rim = pow(1.0 - max(dot(normal, toEye), 0.0), 2.0);
-    vec3 linear = ambient * surface
-                + visibility * lightColor * (diffuse * surface + specular * specularStrength)
-                + tintGlow * color
+    vec3 linear = ambient * albedo
+                + visibility * lightColor * (diffuse * albedo + specular * specularStrength)
                 + highlightGlow * rim * inColor.rgb;
+    vec3 display = pow(linear, gamma);
+    // The tint is laid over the finished colour, so that a hit enemy reads
+    // clearly red in light and in shadow alike.
+    display = mix(display, color, tintStrength * maxComponent(color));
 
-    fragmentColor = vec4(pow(linear, gamma), 1.0);
+    fragmentColor = vec4(display, 1.0);
 }
