@@ -279,8 +279,8 @@ void Scene::fireDamageTrap(Trap& trap)
     addObject(new Book(models[ModelBook], phongProgram, body), body);
 }
 
-// Frame setup: the window's framebuffer, cleared. The world is drawn by the
-// frame renderer once it exists.
+// Render state: the window's framebuffer over the whole window, colour and
+// depth cleared. NOTE: the world itself is not drawn yet; the HUD goes on top.
 void Scene::render()
 {
     glViewport(0, 0, screenWidth, screenHeight);
