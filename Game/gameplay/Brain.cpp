@@ -29,15 +29,11 @@ Brain::~Brain()
     world = nullptr;
 }
 
-// NOTE: a flag, not a counter: the physics step reports an enemy's contact at
-// several points, and the enemy leaves on that same contact.
+// NOTE: no damage here: the physics step reports an enemy's contact at up to
+// four points, and two enemies arriving in one step look the same as one.
 void Brain::onCollision(int otherKind, const glm::vec3& contactPoint)
 {
-    if (otherKind == KindEnemy)
-        hitByEnemy = true;
-    else if (otherKind == KindBoss)
-        hitByBoss = true;
-    else
+    if (otherKind != KindEnemy && otherKind != KindBoss)
         return;
     effectKind = brainHitEffect;
     effectPosition = contactPoint;
@@ -46,12 +42,9 @@ void Brain::onCollision(int otherKind, const glm::vec3& contactPoint)
 
 void Brain::update(float)
 {
-    if (hitByEnemy) {
-        health -= enemyDamage;
-        hitByEnemy = false;
-    }
-    if (hitByBoss) {
-        health -= bossDamage;
-        hitByBoss = false;
-    }
+}
+
+void Brain::enemyArrived(int enemyKind)
+{
+    health -= enemyKind == KindBoss ? bossDamage : enemyDamage;
 }

@@ -3,8 +3,9 @@
 #include "scene/SceneObject.hpp"
 
 // The brain the player defends. Every enemy that reaches it costs it health:
-// 1 for a regular enemy, 5 for a boss, taken once per update however many
-// contact points the physics step reported.
+// 1 for a regular enemy, 5 for a boss. The scene charges each enemy once, when
+// it removes an enemy that left by reaching the brain; the contact itself only
+// shows the hit effect.
 class Brain : public SceneObject {
 public:
     Brain(Model* model, GLuint program, btRigidBody* body);
@@ -12,8 +13,8 @@ public:
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;
+    // An enemy of the given kind (regular or boss) has reached the brain.
+    void enemyArrived(int enemyKind);
 
-    int health = 20;         // the match is lost at 0 or below; not clamped
-    bool hitByEnemy = false; // a regular enemy touched it since the last update
-    bool hitByBoss = false;  // a boss touched it since the last update
+    int health = 20; // the match is lost at 0 or below; not clamped
 };

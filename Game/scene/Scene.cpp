@@ -237,8 +237,11 @@ int Scene::update()
         if (object->removeFlag) {
             if (isEnemy(*object)) {
                 removedEnemies += 1;
+                // An enemy leaves either killed, with a drop, or by reaching the brain.
                 if (object->killed)
                     rollDrop(object->modelMatrix);
+                else if (brain != nullptr)
+                    brain->enemyArrived(object->kind);
             }
             removeObjectAt(i);
             continue;

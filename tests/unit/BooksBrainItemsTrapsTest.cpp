@@ -64,9 +64,7 @@ void resetFrameValues()
 
 struct BrainCase {
     const char* name;
-    int startHealth;
     std::vector<int> contactKinds; // every contact point of one physics step
-    int healthAfterUpdate;
     bool effectRequested;
 };
 
@@ -75,23 +73,20 @@ void PrintTo(const BrainCase& brainCase, std::ostream* out)
     *out << brainCase.name;
 }
 
-class BrainHealth : public testing::TestWithParam<BrainCase> {
+class BrainContact : public testing::TestWithParam<BrainCase> {
 protected:
     void SetUp() override { resetFrameValues(); }
 };
 
-TEST_P(BrainHealth, EachReachingEnemyCostsItsShareOnce)
+TEST_P(BrainContact, EnemiesTouchingItShowTheHitWithoutDamage)
 {
     const BrainCase& brainCase = GetParam();
     Brain brain(nullptr, litProgram, nullptr);
-    brain.health = brainCase.startHealth;
     for (int kind : brainCase.contactKinds)
         brain.onCollision(kind, {1.0f, 2.0f, 3.0f});
     brain.update(fixedStep);
 
-    EXPECT_EQ(brain.health, brainCase.healthAfterUpdate);
-    EXPECT_FALSE(brain.hitByEnemy);
-    EXPECT_FALSE(brain.hitByBoss);
+    EXPECT_EQ(brain.health, 20) << "damage is charged per arriving enemy, not per contact";
     EXPECT_EQ(effectRequested, brainCase.effectRequested);
     if (brainCase.effectRequested) {
         EXPECT_EQ(effectKind, 1);
@@ -100,14 +95,23 @@ TEST_P(BrainHealth, EachReachingEnemyCostsItsShareOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contacts, BrainHealth,
-    testing::Values(BrainCase{"Enemy", 20, {KindEnemy}, 19, true},
-                    BrainCase{"EnemyAtFourContactPoints", 20, {2, 2, 2, 2}, 19, true},
-                    BrainCase{"Boss", 20, {KindBoss, KindBoss}, 15, true},
-                    BrainCase{"EnemyAndBoss", 20, {KindEnemy, KindBoss}, 14, true},
-                    BrainCase{"BossBelowZero", 3, {KindBoss}, -2, true},
-                    BrainCase{"OthersDoNothing", 20, {0, 1, 3, 4, 5, 6, 11, 99}, 20, false}),
+    Contacts, BrainContact,
+    testing::Values(BrainCase{"Enemy", {KindEnemy}, true},
+                    BrainCase{"EnemyAtFourContactPoints", {2, 2, 2, 2}, true},
+                    BrainCase{"Boss", {KindBoss, KindBoss}, true},
+                    BrainCase{"OthersDoNothing", {0, 1, 3, 4, 5, 6, 11, 99}, false}),
     [](const testing::TestParamInfo<BrainCase>& info) { return std::string(info.param.name); });
+
+TEST(BrainHealth, EachArrivingEnemyCostsItsShare)
+{
+    Brain brain(nullptr, litProgram, nullptr);
+    brain.enemyArrived(KindEnemy);
+    brain.enemyArrived(KindEnemy);
+    EXPECT_EQ(brain.health, 18) << "two enemies in one frame cost two";
+    brain.health = 3;
+    brain.enemyArrived(KindBoss);
+    EXPECT_EQ(brain.health, -2) << "a boss costs five, and health is not clamped";
+}
 
 TEST(Brain, StartsWithTwentyHealth)
 {

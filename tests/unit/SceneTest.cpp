@@ -1,4 +1,5 @@
 #include "app/Input.hpp"
+#include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "scene/Scene.hpp"
@@ -61,11 +62,15 @@ TEST_F(SceneTest, TwoConsecutiveRemovalsLeaveTheNextObjectUpdatedOnce)
     Probe* bossAtTheBrain = new Probe("bossAtTheBrain", log, KindBoss);
     bossAtTheBrain->removeFlag = true;
     Probe* last = new Probe("last", log);
+    Brain brain(nullptr, 0, nullptr);
+    scene.brain = &brain;
     scene.objects = {first, killedEnemy, bossAtTheBrain, last};
 
     const int removedEnemies = scene.update();
+    scene.brain = nullptr;
 
     EXPECT_EQ(removedEnemies, 2);
+    EXPECT_EQ(brain.health, 15) << "the boss reached the brain; the killed enemy did not";
     EXPECT_EQ(log, (std::vector<std::string>{"first", "~killedEnemy", "~bossAtTheBrain", "last"}));
     // Only the killed enemy drops an item; it comes last and was already
     // updated in the same walk (it spins from the first update on).
