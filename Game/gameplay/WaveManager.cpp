@@ -2,6 +2,7 @@
 
 #include "app/Input.hpp"
 #include "app/Random.hpp"
+#include "audio/Sound.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Player.hpp"
 #include "hud/Hud.hpp"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr float spawnInterval = 1.0f; // seconds between two enemies of a group
+constexpr int moneyPowerUpCoins = 5;  // what the money power-up is worth; it has its own sound
 constexpr unsigned int bossWaveIndex = 4;
 constexpr unsigned int endBossWaveIndex = 9;
 
@@ -135,17 +137,27 @@ void WaveManager::update()
 void WaveManager::collectPickups()
 {
     Player& player = *scene->player;
-    coins += player.coins;
+    Sound& sound = *scene->sound;
+    const int collected = player.coins;
+    coins += collected;
     player.coins = 0;
+    if (collected == moneyPowerUpCoins)
+        sound.playEffect(sound.moneySound);
+    else if (collected > 0)
+        sound.playEffect(sound.coinSound);
 
     if (player.healthPickup) {
         player.healthPickup = false;
         scene->brain->health = healedBrainHealth(scene->brain->health);
+        sound.playEffect(sound.healthSound);
     }
     if (player.killPickup) {
         player.killPickup = false;
         scene->killAllEnemies();
+        sound.playEffect(sound.killSound);
     }
+    if (scene->brain->health < brainHealth)
+        sound.playEffect(sound.brainHitSound);
     brainHealth = scene->brain->health;
 }
 
@@ -183,6 +195,10 @@ void WaveManager::advanceWaves()
         hud->message = countdownMessage(wave.isBoss, countdown);
         countdown -= frameTime;
         if (countdown < 0.0f) {
+            if (wave.isBoss)
+                scene->sound->playBossMusic();
+            else
+                scene->sound->playBackgroundMusic();
             waveState = Spawning;
             activeWave = &waves[currentWave];
         }

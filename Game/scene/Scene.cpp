@@ -4,6 +4,7 @@
 #include "app/Game.hpp"
 #include "app/Input.hpp"
 #include "app/Random.hpp"
+#include "audio/Sound.hpp"
 #include "gameplay/Book.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
@@ -111,6 +112,7 @@ Scene::Scene()
 {
     physicsWorld = new PhysicsWorld();
     camera = new Camera();
+    sound = new Sound();
 }
 
 Scene::~Scene()
@@ -306,6 +308,7 @@ bool Scene::placeObject(int request)
     if (!preview->place())
         return false;
 
+    sound->playTrapSound();
     Trap* placed = preview;
     objects.push_back(placed);
     btRigidBody* nextPreviewBody = physicsWorld->createTrapBody();

@@ -14,6 +14,7 @@ class Model;
 class PhysicsWorld;
 class Player;
 class SceneObject;
+class Sound;
 class Trap;
 
 // Keys of the scene's model table. The same numbers are the request codes of
@@ -94,6 +95,7 @@ public:
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
+    Sound* sound = nullptr;               // lives until the process ends
     Model* sphereModel = nullptr;         // owned; the previews' area sphere
 
 private:

@@ -1,10 +1,14 @@
 // The wave manager over the real scene: countdown messages, boss waves,
 // pick-ups, book throws and trap purchases.
 
+#include "audio/Sound.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "support/MatchScene.hpp"
+#include "support/RecordingAudio.hpp"
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -209,4 +213,74 @@ TEST_F(WaveManagerTest, TrapsCostFiveCoinsUnlessCheatingAndOnlyWhenPlaced)
         EXPECT_EQ(waves->coins, c.coinsAfter);
         EXPECT_EQ(hud->coins, c.coinsAfter);
     }
+}
+
+// The match's sounds, heard through a recording audio system.
+class WaveManagerSounds : public WaveManagerTest {
+protected:
+    void SetUp() override
+    {
+        WaveManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        audio::deviceScript = audio::DeviceScript();
+        audio::recordedCalls = &recorded;
+        scene->sound = new Sound(audio::createRecordingSystem);
+        recorded.clear();
+    }
+
+    void TearDown() override
+    {
+        delete scene->sound;
+        scene->sound = nullptr;
+        audio::recordedCalls = nullptr;
+        WaveManagerTest::TearDown();
+    }
+
+    // The sounds started on a channel since the last call, by handle.
+    std::vector<int> soundsStarted()
+    {
+        std::vector<int> started;
+        for (const std::string& call : recorded) {
+            int channelIndex = 0;
+            int handle = 0;
+            if (std::sscanf(call.c_str(), "playSound %d %d", &channelIndex, &handle) == 2)
+                started.push_back(handle);
+        }
+        recorded.clear();
+        return started;
+    }
+
+    std::vector<std::string> recorded;
+};
+
+TEST_F(WaveManagerSounds, TheFirstWaveStartsTheBackgroundMusic)
+{
+    messagesUntilFirstSpawn(0.25f);
+    EXPECT_EQ(soundsStarted(), std::vector<int>{scene->sound->backgroundMusic});
+}
+
+TEST_F(WaveManagerSounds, FiveCoinsSoundLikeMoneySixLikeCoins)
+{
+    Sound& sound = *scene->sound;
+    scene->player->coins = 5;
+    matchFrame();
+    EXPECT_EQ(soundsStarted(), std::vector<int>{sound.moneySound});
+
+    scene->player->coins = 6;
+    matchFrame();
+    EXPECT_EQ(soundsStarted(), std::vector<int>{sound.coinSound});
+    EXPECT_EQ(waves->coins, 10 + 5 + 6);
+}
+
+TEST_F(WaveManagerSounds, PickUpsAndBrainHitsPlayInOrderWithinOneUpdate)
+{
+    Sound& sound = *scene->sound;
+    scene->player->coins = 1;
+    scene->player->healthPickup = true;
+    scene->player->killPickup = true;
+    scene->brain->health -= 3;
+    matchFrame();
+    EXPECT_EQ(soundsStarted(),
+              (std::vector<int>{sound.coinSound, sound.healthSound, sound.killSound, sound.brainHitSound}));
 }

@@ -1,5 +1,6 @@
 #include "app/Input.hpp"
 #include "audio/Sound.hpp"
+#include "support/RecordingAudio.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,124 +11,6 @@
 namespace {
 
 using namespace audio;
-
-// What the recording system answers; set before constructing a Sound.
-struct DeviceScript {
-    unsigned version = 0x50000;
-    int drivers = 1;
-    int speakerMode = Speaker5Point1;
-    unsigned caps = 0;
-    std::string name = "HDA Intel PCH";
-    std::vector<Result> initResults;
-};
-
-DeviceScript script;
-std::vector<std::string>* calls = nullptr;
-
-// An audio system that records every call as text and plays along: the
-// music channel reports the sound last started on it.
-class RecordingAudioSystem : public AudioSystem {
-public:
-    Result getVersion(unsigned* version) override
-    {
-        *version = script.version;
-        return record("getVersion");
-    }
-    Result getNumDrivers(int* count) override
-    {
-        *count = script.drivers;
-        return record("getNumDrivers");
-    }
-    Result setOutput(int outputType) override { return record("setOutput " + std::to_string(outputType)); }
-    Result getDriverCaps(int driver, unsigned* caps, int*, int* speakerMode) override
-    {
-        *caps = script.caps;
-        *speakerMode = script.speakerMode;
-        return record("getDriverCaps " + std::to_string(driver));
-    }
-    Result setSpeakerMode(int mode) override { return record("setSpeakerMode " + std::to_string(mode)); }
-    Result setDSPBufferSize(unsigned length, int count) override
-    {
-        return record("setDSPBufferSize " + std::to_string(length) + " " + std::to_string(count));
-    }
-    Result getDriverInfo(int driver, char* name, int length) override
-    {
-        std::snprintf(name, static_cast<std::size_t>(length), "%s", script.name.c_str());
-        return record("getDriverInfo " + std::to_string(driver) + " " + std::to_string(length));
-    }
-    Result setSoftwareFormat(int rate, int format, int outputs, int inputs, int resampler) override
-    {
-        return record("setSoftwareFormat " + std::to_string(rate) + " " + std::to_string(format) + " " +
-                      std::to_string(outputs) + " " + std::to_string(inputs) + " " + std::to_string(resampler));
-    }
-    Result init(int channels, unsigned flags) override
-    {
-        record("init " + std::to_string(channels) + " " + std::to_string(flags));
-        if (initCount >= script.initResults.size())
-            return Ok;
-        return script.initResults[initCount++];
-    }
-    Result createStream(const std::string& path, unsigned mode, SoundHandle* sound) override
-    {
-        *sound = ++lastSound;
-        return record("createStream " + path + " " + std::to_string(mode));
-    }
-    Result createSound(const std::string& path, unsigned mode, SoundHandle* sound) override
-    {
-        *sound = ++lastSound;
-        return record("createSound " + path + " " + std::to_string(mode));
-    }
-    Result playSound(int index, SoundHandle sound, bool paused, ChannelHandle* channel) override
-    {
-        if (index == reuseChannel && *channel == 0)
-            *channel = 1;
-        else if (index == playOnFreeChannel)
-            *channel = ++lastChannel;
-        if (*channel == 1)
-            musicSound = sound;
-        return record("playSound " + std::to_string(index) + " " + std::to_string(sound) + " " +
-                      (paused ? "paused" : "playing") + " -> " + std::to_string(*channel));
-    }
-    Result update() override { return record("update"); }
-    Result getCurrentSound(ChannelHandle channel, SoundHandle* sound) override
-    {
-        *sound = channel == 1 ? musicSound : 0;
-        return record("getCurrentSound " + std::to_string(channel));
-    }
-    Result setVolume(ChannelHandle channel, float volume) override
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "setVolume %d %.1f", channel, volume);
-        return record(text);
-    }
-    Result setMode(ChannelHandle channel, int mode) override
-    {
-        return record("setMode " + std::to_string(channel) + " " + std::to_string(mode));
-    }
-    Result setPaused(ChannelHandle channel, bool paused) override
-    {
-        return record("setPaused " + std::to_string(channel) + " " + (paused ? "true" : "false"));
-    }
-
-private:
-    Result record(const std::string& call)
-    {
-        calls->push_back(call);
-        return Ok;
-    }
-
-    std::size_t initCount = 0;
-    SoundHandle lastSound = 0;
-    SoundHandle musicSound = 0;
-    ChannelHandle lastChannel = 1;
-};
-
-Result createRecordingSystem(std::unique_ptr<AudioSystem>* system)
-{
-    calls->push_back("create");
-    *system = std::make_unique<RecordingAudioSystem>();
-    return Ok;
-}
 
 const std::vector<std::string> loadCalls = {
     "createStream ./Quillmoor/Content/Audio/background.ogg 0",
@@ -150,11 +33,11 @@ class SoundSetup : public testing::Test {
 protected:
     void SetUp() override
     {
-        script = DeviceScript();
-        calls = &recorded;
+        deviceScript = DeviceScript();
+        recordedCalls = &recorded;
         resetInputState();
     }
-    void TearDown() override { calls = nullptr; }
+    void TearDown() override { recordedCalls = nullptr; }
 
     std::vector<std::string> callsSince(std::size_t start) const
     {
@@ -166,8 +49,8 @@ protected:
 
 TEST_F(SoundSetup, SigmaTelInsideALongerNameGetsTheFloatFormat)
 {
-    script.name = "Intel SigmaTel STAC9200";
-    script.caps = capsHardwareEmulated;
+    deviceScript.name = "Intel SigmaTel STAC9200";
+    deviceScript.caps = capsHardwareEmulated;
     Sound sound(createRecordingSystem);
     EXPECT_EQ(recorded, withLoads({"create", "getVersion", "getNumDrivers", "getDriverCaps 0",
                                    "setSpeakerMode 5", "setDSPBufferSize 1024 10", "getDriverInfo 0 256",
@@ -179,7 +62,7 @@ TEST_F(SoundSetup, SigmaTelInsideALongerNameGetsTheFloatFormat)
 
 TEST_F(SoundSetup, LowerCaseSigmatelKeepsTheDefaultFormat)
 {
-    script.name = "sigmatel codec";
+    deviceScript.name = "sigmatel codec";
     Sound sound(createRecordingSystem);
     EXPECT_EQ(recorded, withLoads({"create", "getVersion", "getNumDrivers", "getDriverCaps 0",
                                    "setSpeakerMode 5", "getDriverInfo 0 256", "init 100 0"}));
@@ -187,14 +70,14 @@ TEST_F(SoundSetup, LowerCaseSigmatelKeepsTheDefaultFormat)
 
 TEST_F(SoundSetup, NoDeviceUsesTheSilentOutput)
 {
-    script.drivers = 0;
+    deviceScript.drivers = 0;
     Sound sound(createRecordingSystem);
     EXPECT_EQ(recorded, withLoads({"create", "getVersion", "getNumDrivers", "setOutput 2", "init 100 0"}));
 }
 
 TEST_F(SoundSetup, UnsupportedSpeakerModeRetriesOnceInStereo)
 {
-    script.initResults = {OutputCreateBuffer, OutputCreateBuffer};
+    deviceScript.initResults = {OutputCreateBuffer, OutputCreateBuffer};
     Sound sound(createRecordingSystem);
     EXPECT_EQ(recorded, withLoads({"create", "getVersion", "getNumDrivers", "getDriverCaps 0",
                                    "setSpeakerMode 5", "getDriverInfo 0 256", "init 100 0",
@@ -204,7 +87,7 @@ TEST_F(SoundSetup, UnsupportedSpeakerModeRetriesOnceInStereo)
 
 TEST_F(SoundSetup, OldVersionStopsAfterTheVersionTest)
 {
-    script.version = 0x44431;
+    deviceScript.version = 0x44431;
     Sound sound(createRecordingSystem);
     EXPECT_EQ(recorded, (std::vector<std::string>{"create", "getVersion"}));
     EXPECT_FLOAT_EQ(sound.musicVolume, 0.1f);
