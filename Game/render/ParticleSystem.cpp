@@ -81,11 +81,14 @@ const void* offsetOf(std::size_t bytes)
 // The 1D texture the update programs draw their random numbers from: three
 // successive rand() values per texel, scaled to [0, 1]. Not reseeded, so
 // every effect continues the game's one sequence and looks different.
+// NOTE: scaled by RAND_MAX, not by 32767: where rand() reaches 2^31 - 1 the
+// smaller divisor would saturate nearly every texel at 1 and send all
+// particles the same way.
 GLuint createRandomTexture()
 {
     std::vector<float> texels(randomTexels * 3);
     for (float& value : texels)
-        value = float(std::rand()) / 32767.0f;
+        value = float(std::rand()) / float(RAND_MAX);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_1D, texture);

@@ -39,10 +39,10 @@ const int shellCount = 8;
 const float hiddenAge = 1.0;
 const float burstAge = 0.5;
 
-const float shellSpeed = 5.0;       // world units per second, plus up to shellSpeedSpread
-const float shellSpeedSpread = 3.0;
+const float shellSpeed = 14.0;      // world units per second, plus up to shellSpeedSpread
+const float shellSpeedSpread = 6.0;
 const float emberCarry = 0.5;       // share of the shell's velocity an ember keeps
-const float emberScatter = 2.5;     // world units per second
+const float emberScatter = 3.5;     // world units per second
 const float emberLift = 3.0;        // world units per second squared: hot embers rise
 const float drag = 4.0;             // per second
 

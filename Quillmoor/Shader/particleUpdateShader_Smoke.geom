@@ -42,8 +42,8 @@ const float partAge = 0.5;
 
 const float riseSpeed = 0.9;        // world units per second, plus up to riseSpread
 const float riseSpread = 0.5;
-const float driftSpeed = 0.5;       // world units per second, sideways
-const float wispSpread = 0.6;       // world units per second, sideways, away from each other
+const float driftSpeed = 0.8;       // world units per second, sideways
+const float wispSpread = 0.9;       // world units per second, sideways, away from each other
 const float wispSlowing = 0.6;      // per second
 
 void emitParticle(float type, vec3 position, vec3 velocity, float age)
