@@ -236,15 +236,6 @@ def heart(canvas, centre, size):
     canvas.circle((cx - 0.22 * s, cy - 0.18 * s), 0.09 * s, fill=colour("cream"), opacity=0.6)
 
 
-def coin_stack(canvas, centre, size):
-    """The money power-up: five coins in a pile."""
-    cx, cy = centre
-    s = size
-    for k, (dx, dy) in enumerate(((-0.2, 0.2), (0.2, 0.2), (0.0, 0.05), (-0.2, -0.12),
-                                  (0.18, -0.14))):
-        coin(canvas, (cx + dx * s, cy + dy * s), 0.24 * s)
-
-
 def skull(canvas, centre, size):
     """The kill-all power-up."""
     cx, cy = centre

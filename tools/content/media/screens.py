@@ -175,11 +175,11 @@ MATCH_RULES = (
     ("brain", "Ten waves of gadgets march along four roads to the giant brain. "
               "Each one that reaches it takes away health, a boss five."),
     ("book", "Throw books at them with the left mouse button."),
-    ("coin", "Fallen gadgets drop coins and power-ups: a heart heals the brain, "
+    ("drops", "Fallen gadgets drop coins and power-ups: a heart heals the brain, "
              "a coin pile gives five coins, a skull knocks out every gadget but a boss."),
     ("traps", "Traps cost 5 coins. Pick one with 2 or 3 and place it with the right "
               "button: the slow trap makes gadgets crawl, the damage trap fires books."),
-    ("skull", "Bosses come in waves 5 and 10. Clear wave 10 to win; "
+    ("boss", "Bosses come in waves 5 and 10. Clear wave 10 to win; "
               "the match is lost when the brain's health runs out."),
 )
 
@@ -222,12 +222,15 @@ def rule_icon(canvas, kind, centre, size):
         drawings.brain(canvas, centre, size * 1.1, "happy")
     elif kind == "book":
         drawings.book(canvas, centre, size * 0.55, "teal", angle=10)
-    elif kind == "coin":
-        drawings.coin(canvas, centre, size * 0.4)
+    elif kind == "drops":
+        x, y = centre
+        drawings.coin(canvas, (x - size * 0.22, y - size * 0.2), size * 0.2)
+        drawings.heart(canvas, (x + size * 0.22, y - size * 0.18), size * 0.42)
+        drawings.skull(canvas, (x, y + size * 0.24), size * 0.4)
     elif kind == "traps":
         drawings.slow_trap(canvas, (centre[0] - size * 0.1, centre[1]), size)
     else:
-        drawings.skull(canvas, centre, size * 0.8)
+        drawings.television(canvas, centre, size * 0.75)
 
 
 def match_rules(canvas, box):
