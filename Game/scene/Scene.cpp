@@ -12,6 +12,7 @@
 #include "gameplay/Player.hpp"
 #include "gameplay/Trap.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "render/ParticleSystem.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
@@ -42,6 +43,8 @@ const glm::vec3 throwReferenceLift{0.0f, 0.7f, 0.0f};
 constexpr float throwSpeed = 15.0f;
 
 const glm::vec3 noEnemyInReach{0.0f, -99.0f, 0.0f};
+
+constexpr float effectLifetime = 3.0f; // seconds a hit effect is shown
 constexpr float enemyReachSquared = 99999.0f;
 
 constexpr int slowTrapType = KindSlowTrap;
@@ -121,6 +124,9 @@ Scene::~Scene()
     }
     delete slowTrapPreview;
     delete damageTrapPreview;
+    for (ParticleSystem* effect : particleSystems)
+        delete effect;
+    particleSystems.clear();
 
     for (auto& entry : models)
         delete entry.second;
@@ -252,7 +258,36 @@ int Scene::update()
         slowTrapPreview->update(frameTime);
     else if (selectedTrap == 2)
         damageTrapPreview->update(frameTime);
+
+    expireEffects();
+    startRequestedEffect();
     return removedEnemies;
+}
+
+// An effect goes in the first update after it has run for more than
+// effectLifetime, whatever its particles still do.
+void Scene::expireEffects()
+{
+    size_t i = 0;
+    while (i < particleSystems.size()) {
+        if (particleSystems[i]->time > effectLifetime) {
+            delete particleSystems[i];
+            particleSystems.erase(particleSystems.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        i += 1;
+    }
+}
+
+// NOTE: hits overwrite the one request, so of several hits in a frame only
+// the last one reported by the physics step gets an effect.
+void Scene::startRequestedEffect()
+{
+    if (!effectRequested)
+        return;
+    auto* effect = new ParticleSystem();
+    effect->init(effectKind == 0 ? ParticleExplosion : ParticleSmoke, effectPosition);
+    particleSystems.push_back(effect);
 }
 
 void Scene::removeObjectAt(size_t index)

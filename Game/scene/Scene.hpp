@@ -11,6 +11,7 @@ class Brain;
 class btRigidBody;
 class Camera;
 class Model;
+class ParticleSystem;
 class PhysicsWorld;
 class Player;
 class SceneObject;
@@ -65,7 +66,8 @@ public:
 
     // One frame of the world: the physics step, every object's update, the
     // removal of the objects that asked for it with the drops of killed
-    // enemies, and damage-trap fire. Returns how many enemies were removed.
+    // enemies, damage-trap fire, and the hit effects: old ones expire, a
+    // requested one starts. Returns how many enemies were removed.
     int update();
     void render();
 
@@ -95,6 +97,7 @@ public:
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
     Model* sphereModel = nullptr;         // owned; the previews' area sphere
+    std::vector<ParticleSystem*> particleSystems; // owned; the live hit effects, oldest first
 
 private:
     bool loadModels();
@@ -106,4 +109,6 @@ private:
     void addObject(SceneObject* object, btRigidBody* body);
     void removeObjectAt(size_t index);
     void fireDamageTrap(Trap& trap);
+    void expireEffects();
+    void startRequestedEffect();
 };

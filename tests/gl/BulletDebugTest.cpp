@@ -1,6 +1,7 @@
 #include "physics/BulletDebug.hpp"
 
 #include "app/Input.hpp"
+#include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 
 #include "support/GlContext.hpp"
@@ -97,6 +98,24 @@ TEST_F(PhysicsWireframes, LibraryWarningsGoToTheTrace)
     TraceCapture trace;
     bulletDebug.reportErrorWarning("overflow in AABB");
     EXPECT_EQ(trace.text(), "overflow in AABB\n");
+}
+
+TEST(PhysicsWorldDrawer, WorldMakesTheDrawersGlObjectsAndReleasesThemAtItsEnd)
+{
+    ASSERT_NE(sharedGlWindow(), nullptr);
+    bulletDebug.debugMode = 1;
+    PhysicsWorld physics;
+    EXPECT_EQ(physics.dynamicsWorld->getDebugDrawer(), &bulletDebug);
+    EXPECT_EQ(bulletDebug.debugMode, 0) << "drawing starts switched off";
+    EXPECT_TRUE(glIsProgram(bulletDebug.program));
+    EXPECT_GE(bulletDebug.mvpLocation, 0);
+    EXPECT_NE(bulletDebug.lineBuffer, 0u);
+    EXPECT_NE(bulletDebug.vao, 0u);
+
+    physics.exitPhysics();
+    EXPECT_EQ(bulletDebug.program, 0u);
+    EXPECT_EQ(bulletDebug.lineBuffer, 0u);
+    EXPECT_EQ(bulletDebug.vao, 0u);
 }
 
 // A world with one box, drawn frame by frame as the scene's render does.

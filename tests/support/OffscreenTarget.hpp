@@ -7,14 +7,15 @@
 #include <vector>
 
 // A small framebuffer with a colour and a depth buffer to draw into and read
-// back; bound on construction, the window's framebuffer comes back on
-// destruction.
+// back; bound with its own viewport on construction, the window's framebuffer
+// and the previous viewport come back on destruction.
 class OffscreenTarget {
 public:
     using Pixel = std::array<unsigned char, 4>;
 
     OffscreenTarget(int width, int height) : width(width), height(height)
     {
+        glGetIntegerv(GL_VIEWPORT, previousViewport.data());
         glGenRenderbuffers(2, renderbuffers);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -30,6 +31,7 @@ public:
     ~OffscreenTarget()
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteRenderbuffers(2, renderbuffers);
     }
@@ -66,6 +68,7 @@ public:
 private:
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {};
+    std::array<GLint, 4> previousViewport{};
 };
 
 // How many pixels of two pictures of the same size differ.
