@@ -35,16 +35,6 @@ bool isKnownRoute(int route)
     return route >= 0 && route <= 3;
 }
 
-// Signed angle in degrees that turns the facing f onto the direction d, both
-// seen from above as (x, z) and of unit length; positive turns towards +x.
-float turnAngleTowards(const glm::vec2& f, const glm::vec2& d)
-{
-    float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f)) * radiansToDegrees;
-    if (f.y * d.x - f.x * d.y < 0.0f)
-        angle = -angle;
-    return angle;
-}
-
 } // namespace
 
 std::vector<glm::vec3> routeWaypoints(int route)
@@ -176,7 +166,7 @@ glm::mat4 Enemy::steer(EnemyPath& path, float dt, const glm::mat4& M, bool bobbi
     const glm::vec2 toTarget = glm::vec2(target.x, target.z) - position;
 
     if (glm::dot(toTarget, toTarget) > arrivalDistanceSquared) {
-        const float angle = turnAngleTowards(glm::normalize(facing), glm::normalize(toTarget));
+        const float angle = facingTurn(facing, toTarget);
         const float lift = bobbing ? bobbingHeight * std::sin(dt) : 0.0f;
         const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle * degreesToRadians, upAxis);
         return glm::translate(turn, glm::vec3(0.0f, lift, path.speed * dt));

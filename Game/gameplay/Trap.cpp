@@ -46,19 +46,6 @@ glm::vec2 acrossFloor(const glm::vec3& v)
 
 } // namespace
 
-float facingTurn(glm::vec2 facing, glm::vec2 towardsAim)
-{
-    // NOTE: with the aim right on the trap there is no direction to turn to;
-    // the trap keeps its last facing.
-    if (glm::length(towardsAim) == 0.0f || glm::length(facing) == 0.0f)
-        return 0.0f;
-    const glm::vec2 d = glm::normalize(towardsAim);
-    const glm::vec2 f = glm::normalize(facing);
-    const float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f)) * radiansToDegrees;
-    // x and y of these vectors are the world's x and z.
-    return f.y * d.x - f.x * d.y < 0.0f ? -angle : angle;
-}
-
 bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front)
 {
     const glm::vec2 offset = acrossFloor(spot) - acrossFloor(front);
@@ -139,6 +126,8 @@ void Trap::faceAimPoint()
     const glm::vec2 aim = target.y != noTargetY ? acrossFloor(target) : acrossFloor(frontPoint);
     const glm::vec2 trapPosition = acrossFloor(glm::vec3(modelMatrix[3]));
     const glm::vec2 facing = acrossFloor(glm::vec3(modelMatrix[2]));
+    // NOTE: with the aim right on the trap there is no direction to turn to;
+    // the trap keeps its last facing.
     const float turn = facingTurn(facing, aim - trapPosition);
     modelMatrix = glm::rotate(modelMatrix, turn * degreesToRadians, upAxis);
 }

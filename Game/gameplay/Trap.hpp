@@ -39,11 +39,6 @@ private:
     void faceAimPoint();
 };
 
-// Signed turn, in degrees, that brings the facing direction onto the
-// direction towards the aim, both seen from above as (x, z). Positive turns
-// towards +x from +z. Zero when the aim lies on the trap (no direction).
-float facingTurn(glm::vec2 facing, glm::vec2 towardsAim);
-
 // Whether an aim spot on the floor is close enough to the front point to place
 // a trap: within √40 units, measured on the floor plane.
 bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front);

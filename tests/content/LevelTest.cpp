@@ -3,6 +3,8 @@
 // (Bullet triangle meshes), checked against the enemy routes, the brain and the
 // player's start.
 
+#include "gameplay/Enemy.hpp"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <IL/il.h>
 #include <assimp/Importer.hpp>
@@ -33,13 +35,16 @@ constexpr float respawnFloor = -14.0f;         // the game respawns a player bel
 constexpr float degreesPerRadian = 57.29578f;
 const btVector3 bossHalfExtents(2.5f, 3.0f, 1.8f);
 
-// The four enemy routes (x, y, z), walked in straight lines between waypoints.
-const std::vector<std::vector<btVector3>> routes = {
-    {{0, -7.82f, -77.45f}, {0, -3.78f, -23.0f}, {17.04f, -3.78f, -23.0f}, {17.04f, 0.13f, 1.1f}, {0, 2.0f, 1.1f}},
-    {{-22.4f, -3.0f, -77.45f}, {-17.04f, -5.0f, -77.45f}, {-17.04f, 0, 0}, {0, 0, 0}},
-    {{22.4f, -3.0f, -77.45f}, {17.04f, -5.0f, -77.45f}, {17.04f, 0, 0}, {0, 0, 0}},
-    {{0, -7.82f, -77.45f}, {0, -3.78f, -23.0f}, {-17.04f, -3.78f, -23.0f}, {-17.04f, 0.13f, 1.1f}, {0, 2.0f, 1.1f}},
-};
+constexpr int routeCount = 4;
+
+// An enemy route as the game walks it, in straight lines between waypoints.
+std::vector<btVector3> routeOf(int spawnPoint)
+{
+    std::vector<btVector3> route;
+    for (const glm::vec3& waypoint : routeWaypoints(spawnPoint))
+        route.emplace_back(waypoint.x, waypoint.y, waypoint.z);
+    return route;
+}
 
 std::string describe(const btVector3& v)
 {
@@ -187,7 +192,9 @@ LevelWorld* LevelTest::level = nullptr;
 
 class RouteTest : public LevelTest, public testing::WithParamInterface<int> {
 protected:
-    const std::vector<btVector3>& route() const { return routes[GetParam()]; }
+    void SetUp() override { waypoints = routeOf(GetParam()); }
+    const std::vector<btVector3>& route() const { return waypoints; }
+    std::vector<btVector3> waypoints;
 };
 
 // Under a boss walking each segment (its centre line and both flanks) the
@@ -242,7 +249,7 @@ TEST_P(RouteTest, FirstWaypointClearsTheFloor)
     EXPECT_GT(hit->height, respawnFloor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, static_cast<int>(routes.size())),
+INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, routeCount),
                          [](const testing::TestParamInfo<int>& info) { return "Route" + std::to_string(info.param); });
 
 // The brain stands on level floor at y 0 (its box x -2..2, z -2.5..2.5) and the

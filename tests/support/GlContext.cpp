@@ -1,6 +1,7 @@
 #include "support/GlContext.hpp"
 
 #include "app/Game.hpp"
+#include "app/Input.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -24,14 +25,29 @@ GLFWwindow* createHiddenWindow()
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK)
         return nullptr;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    screenWidth = 800;
-    screenHeight = 600;
     std::atexit(glfwTerminate);
     return window;
+}
+
+// Every test starts from the state the game sets up at start, whatever an
+// earlier test in the same process left behind.
+void restoreStartState()
+{
+    resetInputState();
+    screenWidth = 800;
+    screenHeight = 600;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 } // namespace
@@ -47,6 +63,7 @@ void GlTest::SetUp()
     window = sharedGlWindow();
     ASSERT_NE(window, nullptr) << "no GL 3.3 core context (is DISPLAY set?)";
     glfwMakeContextCurrent(window);
+    restoreStartState();
     // Drop errors left by an earlier test so each test sees only its own.
     while (glGetError() != GL_NO_ERROR) {
     }

@@ -1,5 +1,6 @@
 #include "app/Input.hpp"
 #include "gameplay/Book.hpp"
+#include "gameplay/Angles.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Item.hpp"
 #include "gameplay/Map.hpp"

@@ -28,9 +28,9 @@ SIDE_MARGIN = 0.06
 # Glyphs are widened by `stretch`, since every character advances by a whole
 # square cell and narrow glyphs would leave wide gaps.
 STYLES = {
-    "font1": {"face": "mono-bold", "height": 0.74, "stretch": 1.35, "outline": 3.0,
+    "font1": {"face": "mono-bold", "height": 0.8, "stretch": 1.6, "outline": 3.0,
               "top": "cream", "bottom": "paper"},
-    "font_message": {"face": "sans-bold", "height": 0.83, "stretch": 1.2, "outline": 5.0,
+    "font_message": {"face": "sans-bold", "height": 0.83, "stretch": 1.4, "outline": 5.0,
                      "top": "gold-light", "bottom": "gold"},
 }
 
