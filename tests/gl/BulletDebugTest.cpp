@@ -54,7 +54,6 @@ protected:
         target.reset();
         bulletDebug.releaseResources();
         bulletDebug.debugMode = 0;
-        physicsDebug = false;
         viewProjection = savedViewProjection;
     }
 

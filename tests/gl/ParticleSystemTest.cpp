@@ -61,7 +61,6 @@ protected:
         cameraEye = hitPoint + glm::vec3(0.0f, 0.5f, -4.0f);
         viewProjection = glm::perspective(glm::radians(55.0f), 4.0f / 3.0f, 0.1f, 100.0f) *
                          glm::lookAt(cameraEye, hitPoint, glm::vec3(0.0f, 1.0f, 0.0f));
-        transparency = true;
         target = std::make_unique<OffscreenTarget>(64, 48);
     }
 
@@ -69,8 +68,6 @@ protected:
     {
         viewProjection = savedViewProjection;
         cameraEye = savedEye;
-        transparency = true;
-        glDisable(GL_BLEND);
         target.reset();
     }
 

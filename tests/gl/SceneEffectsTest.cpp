@@ -34,16 +34,11 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        resetInputState();
         frameTime = 1.0f / 60.0f;
         scene = std::make_unique<Scene>();
     }
 
-    void TearDown() override
-    {
-        scene.reset();
-        resetInputState();
-    }
+    void TearDown() override { scene.reset(); }
 
     // One frame's input step and scene update, with a hit effect asked for or not.
     void updateFrame(bool hit)
