@@ -1,21 +1,305 @@
 #include "hud/Hud.hpp"
 
-#include <GL/glew.h>
+#include "app/DebugTrace.hpp"
+#include "app/Game.hpp"
+#include "app/Input.hpp"
+#include "render/Texture.hpp"
+
+#include <sstream>
+
+namespace {
+
+const std::string hudPictureFolder = "./Quillmoor/Content/Textures/Hud/";
+
+constexpr float widescreenAspect = 1.7777778f; // the float nearest 16/9
+
+constexpr int quadVertexCount = 6;
+constexpr int largeTextSize = 30;     // pixels a cell: wave counter, coins, message, score
+constexpr int statisticsTextSize = 15;
+
+// Fixed rectangles, in window pixels.
+constexpr ScreenRect healthbarRect = {15.0f, 115.0f, 5.0f, 305.0f};
+constexpr ScreenRect selectionRect = {100.0f, 450.0f, 4.0f, 121.0f};
+constexpr float healthFillLeft = 43.0f;
+constexpr float healthFillRight = 85.0f;
+constexpr float healthFillBottom = 29.0f;
+constexpr float healthFillFullHeight = 206.0f;
+
+// x of the first cell that centres a text of `length` large cells.
+int centredTextX(int width, std::size_t length)
+{
+    return width / 2 - largeTextSize / 2 * static_cast<int>(length);
+}
+
+void destroyTexture(Texture*& texture)
+{
+    if (texture == nullptr)
+        return;
+    texture->release();
+    delete texture;
+    texture = nullptr;
+}
+
+void print(Font& font, const HudText& line)
+{
+    font.printText(line.x, line.y, line.size, line.text);
+}
+
+} // namespace
+
+bool useWidescreenPictures(int width, int height)
+{
+    return static_cast<float>(width) / static_cast<float>(height) == widescreenAspect;
+}
+
+std::string fullScreenPicturePath(const std::string& name, int width, int height)
+{
+    const char* variant = useWidescreenPictures(width, height) ? "_16_9.png" : "_4_3.png";
+    return hudPictureFolder + name + variant;
+}
+
+ScreenRect fullWindowRect(int width, int height)
+{
+    return {0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height)};
+}
+
+ScreenRect healthFillRect(int brainHealth, int maxBrainHealth)
+{
+    // NOTE: the fill picture is squeezed to the health left, not cut.
+    const float ratio = static_cast<float>(brainHealth) / static_cast<float>(maxBrainHealth);
+    return {healthFillLeft, healthFillRight, healthFillBottom, healthFillBottom + healthFillFullHeight * ratio};
+}
+
+ScreenRect coinRect(int width)
+{
+    return {static_cast<float>(width - 130), static_cast<float>(width - 80), 20.0f, 70.0f};
+}
+
+ScreenRect crosshairRect(int width, int height)
+{
+    const float centreX = static_cast<float>(width) * 0.5f;
+    const float centreY = static_cast<float>(height) * 0.5f;
+    return {centreX - 32.0f, centreX + 32.0f, centreY - 40.0f, centreY + 24.0f};
+}
+
+int selectionPictureIndex(int selectedTrap)
+{
+    constexpr int nonePicture = 3;
+    return selectedTrap >= 0 && selectedTrap <= 2 ? selectedTrap : nonePicture;
+}
+
+HudText waveCounterText(int wave, int waveCount, int width, int height)
+{
+    const std::string text = "Wave " + std::to_string(wave) + "/" + std::to_string(waveCount);
+    return {text, centredTextX(width, text.size()), height - 50, largeTextSize};
+}
+
+HudText coinCountText(int coins, int width)
+{
+    return {std::to_string(coins), width - 80, 25, largeTextSize};
+}
+
+HudText messageText(const std::string& message, int width, int height)
+{
+    return {message, centredTextX(width, message.size()), height / 2 + 200, largeTextSize};
+}
+
+std::vector<HudText> statisticsTexts(int framesPerSecond, int triangles, int height)
+{
+    // NOTE: in the first second the frame rate is still 0 and the frame time
+    // reads "inf".
+    std::ostringstream frameTime;
+    frameTime << "Frametime: " << 1000.0f / static_cast<float>(framesPerSecond) << " ms";
+    return {
+        {"FPS: " + std::to_string(framesPerSecond), 5, height - 20, statisticsTextSize},
+        {frameTime.str(), 5, height - 40, statisticsTextSize},
+        {"Triangles: " + std::to_string(triangles), 5, height - 60, statisticsTextSize},
+    };
+}
+
+HudText scoreText(int brainHealth, int width, int height)
+{
+    const int percent = static_cast<int>(static_cast<float>(brainHealth) * 2.5f + 50.0f);
+    return {std::to_string(percent) + "%", width / 2 - 60, height / 4, largeTextSize};
+}
+
+Hud::Hud()
+{
+    glGenVertexArrays(1, &vao);
+}
+
+Hud::~Hud()
+{
+    for (GLuint* buffer : {&healthbarBuffer, &healthBuffer, &screenBuffer, &crosshairBuffer, &coinBuffer,
+                           &selectionBuffer}) {
+        if (*buffer != 0)
+            glDeleteBuffers(1, buffer);
+    }
+    if (program != 0)
+        glDeleteProgram(program);
+    if (uvBuffer != 0)
+        glDeleteBuffers(1, &uvBuffer);
+    if (vao != 0) {
+        glDeleteVertexArrays(1, &vao);
+        vao = 0;
+    }
+    delete hudFont;
+    delete messageFont;
+    for (Texture** texture : {&healthbarTexture, &healthTexture, &helpTexture, &crosshairTexture, &coinTexture,
+                              &loadingTexture, &winTexture, &loseTexture})
+        destroyTexture(*texture);
+    for (Texture*& texture : selectionTextures)
+        destroyTexture(texture);
+}
 
 bool Hud::load()
 {
+    hudFont = new Font();
+    messageFont = new Font();
+    if (!hudFont->init(0) || !messageFont->init(1))
+        return false;
+
+    program = loadFontProgram(samplerLocation, widthLocation, heightLocation);
+
+    appendQuad(quadUVs, {0.0f, 1.0f, 0.0f, 1.0f});
+    glGenBuffers(1, &uvBuffer);
+    uploadScreenVertices(uvBuffer, quadUVs);
+
+    if (!loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight)))
+        return false;
+
+    winTexture = new Texture(fullScreenPicturePath("win", screenWidth, screenHeight));
+    loseTexture = new Texture(fullScreenPicturePath("lose", screenWidth, screenHeight));
+    if (!winTexture->load() || !loseTexture->load())
+        return false;
+
+    if (!loadPicture(healthbarTexture, hudPictureFolder + "healthbar.png"))
+        return false;
+    debugTrace("Healthbar Texture loaded!");
+    buildQuadBuffer(healthbarBuffer, healthbarVertices, healthbarRect);
+
+    if (!loadPicture(healthTexture, hudPictureFolder + "health.png"))
+        return false;
+    debugTrace("Health Texture loaded!");
+    glGenBuffers(1, &healthBuffer);
+
+    if (!loadPicture(helpTexture, fullScreenPicturePath("help", screenWidth, screenHeight)))
+        return false;
+    debugTrace("Help Texture loaded!");
+    buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
+
+    if (!loadPicture(crosshairTexture, hudPictureFolder + "crosshair.png"))
+        return false;
+    debugTrace("Crosshair Texture loaded!");
+    buildQuadBuffer(crosshairBuffer, crosshairVertices, crosshairRect(screenWidth, screenHeight));
+
+    if (!loadPicture(coinTexture, hudPictureFolder + "coin.png"))
+        return false;
+    debugTrace("Ressource Texture loaded!");
+    buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
+
+    for (const char* picture : {"selection_1.png", "selection_2.png", "selection_3.png", "selection_none.png"})
+        selectionTextures.push_back(new Texture(hudPictureFolder + picture));
+    for (Texture* texture : selectionTextures) {
+        if (!texture->load())
+            return false;
+    }
+    debugTrace("Trap Selection Texture loaded!");
+    buildQuadBuffer(selectionBuffer, selectionVertices, selectionRect);
     return true;
 }
 
-void Hud::drawLoadingScreen()
+bool Hud::loadPicture(Texture*& texture, const std::string& path)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    texture = new Texture(path);
+    return texture->load();
+}
+
+// The quads other than the health fill never change: the window size is fixed
+// for the whole run.
+void Hud::buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect)
+{
+    glGenBuffers(1, &buffer);
+    appendQuad(vertices, rect);
+    uploadScreenVertices(buffer, vertices);
+}
+
+void Hud::bindQuad(GLuint positionBuffer, Texture* texture)
+{
+    glUseProgram(program);
+    sendScreenUniforms(samplerLocation, widthLocation, heightLocation);
+    texture->bind(GL_TEXTURE0 + hudTextureUnit);
+    pointScreenAttributes(positionBuffer, uvBuffer);
+}
+
+void Hud::drawQuad(GLuint positionBuffer, Texture* texture, bool depthTestOff)
+{
+    bindQuad(positionBuffer, texture);
+    drawScreenTriangles(quadVertexCount, depthTestOff);
 }
 
 void Hud::draw()
 {
+    // Render state: HUD vertex array, filled polygons even in wireframe mode,
+    // blending per element while transparency is on; the depth test is off
+    // around the texts, the health fill, the crosshair and the help picture.
+    glBindVertexArray(vao);
+    if (wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    if (helpShown) {
+        drawQuad(screenBuffer, helpTexture, true);
+    } else {
+        print(*hudFont, waveCounterText(wave, waveCount, screenWidth, screenHeight));
+        drawHealthGauge();
+        drawQuad(coinBuffer, coinTexture, false);
+        print(*hudFont, coinCountText(coins, screenWidth));
+        drawQuad(crosshairBuffer, crosshairTexture, true);
+        drawQuad(selectionBuffer, selectionTextures[selectionPictureIndex(selectedTrap)], false);
+        if (message != " ")
+            print(*messageFont, messageText(message, screenWidth, screenHeight));
+        if (showFrames)
+            drawStatistics();
+    }
+
+    if (wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glBindVertexArray(0);
 }
 
-void Hud::drawEndScreen(float)
+// The fill is rebuilt for this frame's health, then the frame is drawn over it.
+void Hud::drawHealthGauge()
 {
+    appendQuad(healthVertices, healthFillRect(brainHealth, maxBrainHealth));
+    uploadScreenVertices(healthBuffer, healthVertices);
+    drawQuad(healthBuffer, healthTexture, true);
+    healthVertices.clear();
+
+    drawQuad(healthbarBuffer, healthbarTexture, false);
+}
+
+void Hud::drawStatistics()
+{
+    for (const HudText& line : statisticsTexts(framesPerSecond, triangleCount, screenHeight))
+        print(*hudFont, line);
+}
+
+void Hud::drawLoadingScreen()
+{
+    // Render state: HUD vertex array, no depth test during the draw (on
+    // afterwards), blending while transparency is on, polygon mode as set.
+    glBindVertexArray(vao);
+    drawQuad(screenBuffer, loadingTexture, true);
+    glBindVertexArray(0);
+}
+
+void Hud::drawEndScreen(float victory)
+{
+    // Render state: as drawLoadingScreen; the score is drawn over the won picture.
+    const bool won = victory != 0.0f;
+    glBindVertexArray(vao);
+    drawQuad(screenBuffer, won ? winTexture : loseTexture, true);
+    if (won)
+        print(*hudFont, scoreText(brainHealth, screenWidth, screenHeight));
+    glBindVertexArray(0);
 }

@@ -1,11 +1,133 @@
 #pragma once
 
-// NOTE: placeholder until the HUD is built: it loads nothing and draws only
-// cleared frames, so the main loop can run.
+#include "hud/Font.hpp"
+
+#include <GL/glew.h>
+#include <glm/vec2.hpp>
+
+#include <string>
+#include <vector>
+
+class Texture;
+
+// ---------------------------------------------------------------------------
+// Layout of the HUD for a window of width x height pixels (origin at the
+// lower-left corner). The window size never changes during a run.
+// ---------------------------------------------------------------------------
+
+// The full-screen pictures come in a 16:9 and a 4:3 variant; only a window
+// whose float aspect is exactly the float nearest 16/9 gets the 16:9 one.
+bool useWidescreenPictures(int width, int height);
+
+// File of the full-screen picture `name` ("help", "loadingScreen", "win",
+// "lose") in the variant that suits the window.
+std::string fullScreenPicturePath(const std::string& name, int width, int height);
+
+ScreenRect fullWindowRect(int width, int height);
+// The brain-health fill grows upwards from y 29 to at most 235.
+ScreenRect healthFillRect(int brainHealth, int maxBrainHealth);
+ScreenRect coinRect(int width);
+// 64 x 64 pixels, centred horizontally and 8 pixels below the window centre.
+ScreenRect crosshairRect(int width, int height);
+
+// Entry of the trap-selection pictures for a selected trap slot: 0, 1 and 2
+// their own picture, every other value the "none" picture (3).
+int selectionPictureIndex(int selectedTrap);
+
+// A line of HUD text: its first cell's lower-left corner and its cell size.
+struct HudText {
+    std::string text;
+    int x;
+    int y;
+    int size;
+};
+
+HudText waveCounterText(int wave, int waveCount, int width, int height);
+HudText coinCountText(int coins, int width);
+// The countdown or boss message, centred above the window centre.
+HudText messageText(const std::string& message, int width, int height);
+// The frame-rate, frame-time and triangle lines in the upper-left corner.
+std::vector<HudText> statisticsTexts(int framesPerSecond, int triangles, int height);
+// The won screen's score: brain health 20 reads "100%", 0 reads "50%".
+HudText scoreText(int brainHealth, int width, int height);
+
+// Everything drawn flat over the window: the loading (title), help, won and
+// lost pictures, and over a running match the brain's health gauge, the coin
+// icon and count, the crosshair, the trap-selection bar, the wave counter,
+// the message line and the frame statistics. The wave manager writes the
+// shown values; the HUD computes no game state.
 class Hud {
 public:
+    // Needs a current GL context: creates the HUD's vertex array.
+    Hud();
+    Hud(const Hud&) = delete;
+    Hud& operator=(const Hud&) = delete;
+    ~Hud();
+
+    // Loads both fonts, the program and every picture, and builds the fixed
+    // quads. False at the first font or picture that does not load.
     bool load();
-    void drawLoadingScreen();
+
+    // The in-game HUD over the rendered frame, or only the help picture while
+    // help is shown.
     void draw();
+
+    // The loading (title) picture over the whole window; no buffer swap.
+    void drawLoadingScreen();
+
+    // The won picture with the score when `victory` is non-zero, else the
+    // lost picture.
     void drawEndScreen(float victory);
+
+    // Shown values, written by the wave manager every update.
+    int brainHealth = 0;
+    int maxBrainHealth = 0;
+    int wave = 0;      // counted from 1
+    int waveCount = 0;
+    int coins = 0;
+
+    Font* hudFont = nullptr;     // wave counter, coins, score, statistics
+    Font* messageFont = nullptr; // message line
+
+    Texture* healthbarTexture = nullptr;
+    Texture* healthTexture = nullptr;
+    Texture* helpTexture = nullptr;
+    Texture* crosshairTexture = nullptr;
+    Texture* coinTexture = nullptr;
+    Texture* loadingTexture = nullptr;
+    Texture* winTexture = nullptr;
+    Texture* loseTexture = nullptr;
+    std::vector<Texture*> selectionTextures; // slot 0, slot 1, slot 2, none
+
+    std::vector<glm::vec2> quadUVs; // shared by every quad: the whole picture
+
+    GLuint healthbarBuffer = 0;
+    std::vector<glm::vec2> healthbarVertices;
+    GLuint healthBuffer = 0;
+    std::vector<glm::vec2> healthVertices; // rebuilt every frame
+    GLuint screenBuffer = 0;               // help, loading, won and lost pictures
+    std::vector<glm::vec2> screenVertices;
+    GLuint crosshairBuffer = 0;
+    std::vector<glm::vec2> crosshairVertices;
+    GLuint coinBuffer = 0;
+    std::vector<glm::vec2> coinVertices;
+    GLuint selectionBuffer = 0;
+    std::vector<glm::vec2> selectionVertices;
+
+    GLuint vao = 0;
+    GLuint program = 0; // the HUD's own copy of the font program
+    GLuint uvBuffer = 0;
+    GLint samplerLocation = 0;
+    GLint widthLocation = 0;
+    GLint heightLocation = 0;
+
+    std::string message = " "; // a single space: no message
+
+private:
+    bool loadPicture(Texture*& texture, const std::string& path);
+    void buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
+    void bindQuad(GLuint positionBuffer, Texture* texture);
+    void drawQuad(GLuint positionBuffer, Texture* texture, bool depthTestOff);
+    void drawHealthGauge();
+    void drawStatistics();
 };

@@ -1,16 +1,357 @@
 #include "scene/Scene.hpp"
 
+#include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
+#include "app/Input.hpp"
+#include "app/Random.hpp"
+#include "gameplay/Book.hpp"
+#include "gameplay/Brain.hpp"
+#include "gameplay/Enemy.hpp"
+#include "gameplay/Item.hpp"
+#include "gameplay/Map.hpp"
+#include "gameplay/Player.hpp"
+#include "gameplay/Trap.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "render/Camera.hpp"
+#include "render/Model.hpp"
+#include "render/Shaders.hpp"
+#include "scene/SceneObject.hpp"
 
-#include <GL/glew.h>
+#include <string>
+
+namespace {
+
+const std::string modelDirectory = "./Quillmoor/Content/Models/";
+const std::string shaderDirectory = "./Quillmoor/Shader/";
+
+// One internal physics step of a fixed 1/60 s at most per frame: slow frames
+// slow the world down instead of stepping it several times.
+constexpr int maxPhysicsSubSteps = 1;
+constexpr float physicsStep = 1.0f / 60.0f;
+
+// Where damage traps fire from and aim at, above their own and the target's
+// positions; the negative speed sends the book towards the reference point.
+const glm::vec3 trapMuzzleLift{0.0f, 1.5f, 0.0f};
+const glm::vec3 trapAimLift{0.0f, 0.5f, 0.0f};
+constexpr float trapBookSpeed = -5.0f;
+
+// The player's book leaves in front of the player along the line of sight,
+// rising slightly: its velocity is (start − reference) × 15.
+const glm::vec3 throwStartLift{0.0f, 0.5f, 0.0f};
+const glm::vec3 throwReferenceLift{0.0f, 0.7f, 0.0f};
+constexpr float throwSpeed = 15.0f;
+
+const glm::vec3 noEnemyInReach{0.0f, -99.0f, 0.0f};
+constexpr float enemyReachSquared = 99999.0f;
+
+constexpr int slowTrapType = KindSlowTrap;
+constexpr int damageTrapType = KindDamageTrap;
+
+// The models in loading order, with their trace lines. The sphere of the trap
+// previews comes last and is kept outside the table (key -1 here).
+struct ModelFile {
+    const char* path;
+    const char* trace;
+    int key;
+};
+constexpr int sphereModelKey = -1;
+const ModelFile modelFiles[] = {
+    {"Player/player.dae", "Player model loaded.", ModelPlayer},
+    {"Map/map_walls.obj", "Map-Walls model loaded.", ModelWalls},
+    {"Map/map_bottom.obj", "Map-Bottom model loaded.", ModelFloor},
+    {"Enemy/TV/TV.obj", "Enemy TV model loaded.", ModelTelevision},
+    {"Enemy/iphone/iphone.obj", "Enemy iphone model loaded.", ModelPhone},
+    {"Enemy/ball/ball.obj", "Enemy speaker model loaded.", ModelSpeaker},
+    {"Enemy/endboss/endboss.obj", "Enemy endboss model loaded.", ModelEndBoss},
+    {"Enemy/boss/endboss.obj", "Enemy boss model loaded.", ModelBoss},
+    {"Book/Book.obj", "Book model loaded.", ModelBook},
+    {"Brain/brain.obj", "Brain model loaded.", ModelBrain},
+    {"Coin/coin.obj", "Coin model loaded.", ModelCoin},
+    {"PU_Health/heart.obj", "PowerUP-Health model loaded.", ModelHealthPowerUp},
+    {"PU_Money/coin.obj", "PowerUP-Money model loaded.", ModelMoneyPowerUp},
+    {"PU_Kill/skull.obj", "PowerUP-Kill model loaded.", ModelKillPowerUp},
+    {"Trap_Slow/trap_slow.obj", "Slow Trap model loaded.", ModelSlowTrap},
+    {"Trap_Dmg/trap_dmg.obj", "Damage Trap model loaded.", ModelDamageTrap},
+    {"Skybox/sphere.obj", "Sphere model loaded.", sphereModelKey},
+};
+
+GLuint loadProgram(const char* name)
+{
+    return loadShaders(shaderDirectory + name + ".vert", shaderDirectory + name + ".frag");
+}
+
+bool isEnemy(const SceneObject& object)
+{
+    return object.kind == KindEnemy || object.kind == KindBoss;
+}
+
+void deleteProgram(GLuint program)
+{
+    if (program != 0)
+        glDeleteProgram(program);
+}
+
+} // namespace
+
+ItemDrop dropForRoll(int roll, bool cheatMode)
+{
+    const int healthFrom = cheatMode ? 1 : 91;
+    const int moneyFrom = cheatMode ? 31 : 95;
+    const int killFrom = cheatMode ? 61 : 100;
+    if (roll >= killFrom)
+        return {ModelKillPowerUp, KindKillPowerUp};
+    if (roll >= moneyFrom)
+        return {ModelMoneyPowerUp, KindMoneyPowerUp};
+    if (roll >= healthFrom)
+        return {ModelHealthPowerUp, KindHealthPowerUp};
+    return {ModelCoin, KindCoin};
+}
+
+Scene::Scene()
+{
+    physicsWorld = new PhysicsWorld();
+    camera = new Camera();
+}
+
+Scene::~Scene()
+{
+    for (SceneObject*& object : objects) {
+        delete object;
+        object = nullptr;
+    }
+    delete slowTrapPreview;
+    delete damageTrapPreview;
+
+    for (auto& entry : models)
+        delete entry.second;
+    models.clear();
+    delete sphereModel;
+
+    delete camera;
+    physicsWorld->exitPhysics();
+    delete physicsWorld;
+
+    deleteProgram(phongProgram);
+    deleteProgram(trapPlacementProgram);
+    deleteProgram(phongAnimatedProgram);
+    deleteProgram(depthProgram);
+    deleteProgram(depthAnimatedProgram);
+    objects.clear();
+}
 
 bool Scene::load()
 {
+    if (!loadModels())
+        return false;
+    loadPrograms();
+
+    createPlayer();
+    createLevel();
+    createBrain();
+    slowTrapPreview = createTrapPreview(ModelSlowTrap, slowTrapType, physicsWorld->createTrapBody());
+    damageTrapPreview = createTrapPreview(ModelDamageTrap, damageTrapType, physicsWorld->createTrapBody());
     return true;
 }
 
+// Loads every model in table order; the table fills once all have loaded.
+bool Scene::loadModels()
+{
+    std::map<int, Model*> loaded;
+    for (const ModelFile& file : modelFiles) {
+        Model* model = new Model();
+        if (!model->loadMesh(modelDirectory + file.path))
+            return false;
+        debugTrace(file.trace);
+        if (file.key == sphereModelKey)
+            sphereModel = model;
+        else
+            loaded[file.key] = model;
+    }
+    models = loaded;
+    return true;
+}
+
+// NOTE: a program that fails to build is 0 and not an error: whatever uses
+// it simply draws nothing visible.
+void Scene::loadPrograms()
+{
+    phongProgram = loadProgram("phongShader");
+    trapPlacementProgram = loadProgram("trapPlacementShader");
+    phongAnimatedProgram = loadProgram("phongShaderAnimated");
+    depthProgram = loadProgram("depthShader");
+    depthAnimatedProgram = loadProgram("depthShaderAnimated");
+}
+
+void Scene::createPlayer()
+{
+    btRigidBody* body = physicsWorld->createPlayerBody();
+    player = new Player(models[ModelPlayer], phongAnimatedProgram, depthAnimatedProgram, body, camera);
+    player->world = physicsWorld->dynamicsWorld;
+    addObject(player, body);
+}
+
+void Scene::createLevel()
+{
+    Map* floor = new Map(models[ModelFloor], phongProgram, KindFloor);
+    addObject(floor, physicsWorld->createFloorBody());
+    Map* walls = new Map(models[ModelWalls], phongProgram, KindWalls);
+    addObject(walls, physicsWorld->createWallsBody());
+}
+
+void Scene::createBrain()
+{
+    btRigidBody* body = physicsWorld->createBrainBody();
+    brain = new Brain(models[ModelBrain], phongProgram, body);
+    addObject(brain, body);
+}
+
+// A trap that follows the aim while its slot is selected; it stays out of
+// objects until it is placed.
+Trap* Scene::createTrapPreview(int modelKey, int trapType, btRigidBody* body)
+{
+    Trap* preview =
+        new Trap(models[modelKey], sphereModel, phongProgram, trapPlacementProgram, body, trapType);
+    preview->world = physicsWorld->dynamicsWorld;
+    body->setUserPointer(preview);
+    return preview;
+}
+
+// The body reports its contacts to the object through its user pointer.
+void Scene::addObject(SceneObject* object, btRigidBody* body)
+{
+    body->setUserPointer(object);
+    objects.push_back(object);
+}
+
+int Scene::update()
+{
+    physicsWorld->dynamicsWorld->stepSimulation(frameTime, maxPhysicsSubSteps, physicsStep);
+
+    // NOTE: objects appended during the walk (drops, trap-fired books) are
+    // reached in this same walk; a removal leaves the index on the next one.
+    int removedEnemies = 0;
+    size_t i = 0;
+    while (i < objects.size()) {
+        SceneObject* object = objects[i];
+        if (object->removeFlag) {
+            if (isEnemy(*object)) {
+                removedEnemies += 1;
+                if (object->killed)
+                    rollDrop(object->modelMatrix);
+            }
+            removeObjectAt(i);
+            continue;
+        }
+        object->update(frameTime);
+        if (object->kind == KindDamageTrap)
+            fireDamageTrap(*static_cast<Trap*>(object));
+        i += 1;
+    }
+
+    if (selectedTrap == 1)
+        slowTrapPreview->update(frameTime);
+    else if (selectedTrap == 2)
+        damageTrapPreview->update(frameTime);
+    return removedEnemies;
+}
+
+void Scene::removeObjectAt(size_t index)
+{
+    SceneObject* object = objects[index];
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+    physicsWorld->removeBody(object->body);
+    debugTrace("DELETE");
+    delete object;
+}
+
+// Aims a placed damage trap at the nearest enemy and fires a book when an
+// enemy has entered its area.
+void Scene::fireDamageTrap(Trap& trap)
+{
+    const glm::vec3 target = nearestEnemy(trap.position.x, trap.position.y, trap.position.z);
+    trap.target = target;
+    if (!trap.fireRequested)
+        return;
+    trap.fireRequested = false;
+    btRigidBody* body =
+        physicsWorld->createBookBody(trap.position + trapMuzzleLift, target + trapAimLift, trapBookSpeed);
+    addObject(new Book(models[ModelBook], phongProgram, body), body);
+}
+
+// Frame setup: the window's framebuffer, cleared. The world is drawn by the
+// frame renderer once it exists.
 void Scene::render()
 {
     glViewport(0, 0, screenWidth, screenHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool Scene::placeObject(int request)
+{
+    if (request == ModelBook) {
+        btRigidBody* body = physicsWorld->createBookBody(frontPoint + throwStartLift,
+                                                          backPoint + throwReferenceLift, throwSpeed);
+        addObject(new Book(models[ModelBook], phongProgram, body), body);
+        return true;
+    }
+    if (request != ModelSlowTrap && request != ModelDamageTrap)
+        return false;
+
+    const bool slow = request == ModelSlowTrap;
+    Trap*& preview = slow ? slowTrapPreview : damageTrapPreview;
+    if (!preview->place())
+        return false;
+
+    Trap* placed = preview;
+    objects.push_back(placed);
+    btRigidBody* nextPreviewBody = physicsWorld->createTrapBody();
+    // The area reports enemies in range to the placed trap through its body.
+    physicsWorld->createTrapAreaBody(placed->position, placed->body, !slow);
+    preview = createTrapPreview(request, slow ? slowTrapType : damageTrapType, nextPreviewBody);
+    return true;
+}
+
+void Scene::spawnEnemy(int modelKey, int spawnPoint, int health)
+{
+    const EnemyShape shape = enemyShapeFor(modelKey);
+    btRigidBody* body =
+        physicsWorld->createEnemyBody(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z);
+    addObject(new Enemy(models[modelKey], phongProgram, body, spawnPoint, health, shape.modelOffset), body);
+}
+
+void Scene::killAllEnemies()
+{
+    for (SceneObject* object : objects) {
+        if (object->kind == KindEnemy)
+            object->setRemove(true);
+    }
+}
+
+void Scene::rollDrop(glm::mat4 modelMatrix)
+{
+    const int roll = timeSeededRandom() % 100 + 1;
+    btRigidBody* body = physicsWorld->createItemBody(modelMatrix);
+    const ItemDrop drop = dropForRoll(roll, cheatMode);
+    Item* item = new Item(models[drop.modelKey], phongProgram, body, drop.kind);
+    debugTrace("Rolled: " + std::to_string(roll));
+    addObject(item, body);
+}
+
+glm::vec3 Scene::nearestEnemy(float x, float y, float z)
+{
+    const glm::vec3 position{x, y, z};
+    glm::vec3 nearest = noEnemyInReach;
+    float best = enemyReachSquared;
+    for (const SceneObject* object : objects) {
+        if (!isEnemy(*object))
+            continue;
+        const glm::vec3 aimPoint = glm::vec3(object->modelMatrix * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+        const glm::vec3 offset = position - aimPoint;
+        const float distanceSquared = glm::dot(offset, offset);
+        if (distanceSquared < best) {
+            nearest = aimPoint;
+            best = distanceSquared;
+        }
+    }
+    return nearest;
 }

@@ -1,9 +1,109 @@
 #pragma once
 
-// NOTE: placeholder until the world is built: no objects, and a render that
-// only clears the frame, so the main loop can run.
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <map>
+#include <vector>
+
+class Brain;
+class btRigidBody;
+class Camera;
+class Model;
+class PhysicsWorld;
+class Player;
+class SceneObject;
+class Trap;
+
+// Keys of the scene's model table. The same numbers are the request codes of
+// placeObject (book, slow trap, damage trap) and the enemy types of spawnEnemy.
+enum ModelKey : int {
+    ModelPlayer = 0,
+    ModelFloor = 1,
+    ModelWalls = 2,
+    ModelBook = 3,
+    ModelBrain = 4,
+    ModelTelevision = 5,
+    ModelPhone = 6,
+    ModelSpeaker = 7,
+    ModelBoss = 8,
+    ModelEndBoss = 9,
+    ModelCoin = 10,
+    ModelHealthPowerUp = 11,
+    ModelMoneyPowerUp = 12,
+    ModelKillPowerUp = 13,
+    ModelSlowTrap = 14,
+    ModelDamageTrap = 15,
+};
+
+// The item a killed enemy drops.
+struct ItemDrop {
+    int modelKey;
+    int kind;
+};
+
+// The drop table for a roll from 1 to 100. Without cheat mode: coin 90 %,
+// health 4 %, money 5 %, kill 1 %; with cheat mode no coin, and health 30 %,
+// money 30 %, kill 40 %.
+ItemDrop dropForRoll(int roll, bool cheatMode);
+
+// The world of a match: every object, the model table, the programs, the
+// physics world and the camera. Objects live in `objects` in creation order,
+// which is also their update and draw order.
 class Scene {
 public:
+    // Creates the physics world and the camera; nothing is loaded yet.
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Loads every model and program and builds the player, the level, the
+    // brain and the two trap previews. False at the first model that fails.
     bool load();
+
+    // One frame of the world: the physics step, every object's update, the
+    // removal of the objects that asked for it with the drops of killed
+    // enemies, and damage-trap fire. Returns how many enemies were removed.
+    int update();
     void render();
+
+    // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
+    // trap (ModelDamageTrap) preview. True when it was done.
+    bool placeObject(int request);
+    void spawnEnemy(int modelKey, int spawnPoint, int health);
+    // The kill power-up: every regular enemy leaves as killed; bosses stay.
+    void killAllEnemies();
+    // Drops an item where the killed enemy stood, chosen by a time-seeded roll.
+    void rollDrop(glm::mat4 modelMatrix);
+    // The aim point (0.5 above the origin) of the enemy nearest to the
+    // position, or (0, -99, 0) when none is within reach.
+    glm::vec3 nearestEnemy(float x, float y, float z);
+
+    std::vector<SceneObject*> objects; // owned
+    std::map<int, Model*> models;      // owned, by ModelKey
+    GLuint phongProgram = 0;           // lit program of static models
+    GLuint phongAnimatedProgram = 0;   // lit program of the skinned player
+    GLuint trapPlacementProgram = 0;   // program of the trap previews
+    GLuint depthProgram = 0;           // shadow pass of static models
+    GLuint depthAnimatedProgram = 0;   // shadow pass of the skinned player
+    PhysicsWorld* physicsWorld = nullptr; // owned
+    Camera* camera = nullptr;             // owned
+    Player* player = nullptr;             // also in objects
+    Brain* brain = nullptr;               // also in objects
+    Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
+    Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
+    Model* sphereModel = nullptr;         // owned; the previews' area sphere
+
+private:
+    bool loadModels();
+    void loadPrograms();
+    void createPlayer();
+    void createLevel();
+    void createBrain();
+    Trap* createTrapPreview(int modelKey, int trapType, btRigidBody* body);
+    void addObject(SceneObject* object, btRigidBody* body);
+    void removeObjectAt(size_t index);
+    void fireDamageTrap(Trap& trap);
 };

@@ -1,0 +1,188 @@
+#include "gameplay/Enemy.hpp"
+
+#include "app/Input.hpp"
+#include "gameplay/Angles.hpp"
+#include "physics/PhysicsWorld.hpp"
+
+#include <GLFW/glfw3.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+constexpr int regularEnemyMaxHealth = 20; // more health than this makes a boss
+constexpr float enemyBoundRadius = 2.0f;
+constexpr float bossBoundRadius = 4.5f;
+constexpr float hitFlashTime = 0.2f;    // seconds of red tint after a book hit
+constexpr float normalSpeed = 3.0f;     // world units per second
+constexpr float slowedSpeed = 1.5f;     // inside a slow trap's area
+constexpr float slowTime = 0.1f;        // seconds a slow trap's touch lasts
+constexpr float arrivalDistanceSquared = 0.5f;
+constexpr float bobbingOffset = 0.2f;   // the loudspeaker ball's model offset
+constexpr float bobbingHeight = 3.0f;   // lift per frame is this × sin(dt)
+constexpr int bookHitEffect = 0;        // effectKind of a book hitting an enemy
+
+const glm::vec3 hitTint(1.0f, 0.0f, 0.0f);
+const glm::vec3 noTint(0.0f);
+const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+
+bool isKnownRoute(int route)
+{
+    return route >= 0 && route <= 3;
+}
+
+// Signed angle in degrees that turns the facing f onto the direction d, both
+// seen from above as (x, z) and of unit length; positive turns towards +x.
+float turnAngleTowards(const glm::vec2& f, const glm::vec2& d)
+{
+    float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f)) * radiansToDegrees;
+    if (f.y * d.x - f.x * d.y < 0.0f)
+        angle = -angle;
+    return angle;
+}
+
+} // namespace
+
+std::vector<glm::vec3> routeWaypoints(int route)
+{
+    switch (route) {
+    case 0:
+        return {{0.0f, -7.82f, -77.45f}, {0.0f, -3.78f, -23.0f}, {17.04f, -3.78f, -23.0f},
+                {17.04f, 0.13f, 1.1f}, {0.0f, 2.0f, 1.1f}};
+    case 1:
+        return {{-22.4f, -3.0f, -77.45f}, {-17.04f, -5.0f, -77.45f}, {-17.04f, 0.0f, 0.0f},
+                {0.0f, 0.0f, 0.0f}};
+    case 2:
+        return {{22.4f, -3.0f, -77.45f}, {17.04f, -5.0f, -77.45f}, {17.04f, 0.0f, 0.0f},
+                {0.0f, 0.0f, 0.0f}};
+    case 3:
+        return {{0.0f, -7.82f, -77.45f}, {0.0f, -3.78f, -23.0f}, {-17.04f, -3.78f, -23.0f},
+                {-17.04f, 0.13f, 1.1f}, {0.0f, 2.0f, 1.1f}};
+    default:
+        return {};
+    }
+}
+
+EnemyPath::EnemyPath(int spawnPoint)
+    : route(isKnownRoute(spawnPoint) ? spawnPoint : 0), waypoints(routeWaypoints(route))
+{
+}
+
+EnemyShape enemyShapeFor(int modelKey)
+{
+    switch (modelKey) {
+    case 6: return {{0.5f, 0.9f, 0.25f}, 0.0f};           // phone
+    case 7: return {{0.5f, 0.4f, 0.5f}, bobbingOffset};   // loudspeaker ball
+    case 8:                                               // boss
+    case 9: return {{2.5f, 3.0f, 1.8f}, 3.0f};            // end boss
+    default: return {{0.7f, 0.8f, 0.5f}, 0.0f};           // television
+    }
+}
+
+Enemy::Enemy(Model* enemyModel, GLuint litProgram, btRigidBody* enemyBody, int spawnPoint,
+             int startHealth, float offset)
+    : health(startHealth), modelOffset(offset), path(spawnPoint)
+{
+    model = enemyModel;
+    body = enemyBody;
+    program = litProgram;
+    modelMatrix = glm::translate(glm::mat4(1.0f), path.waypoints.front());
+    kind = health <= regularEnemyMaxHealth ? KindEnemy : KindBoss;
+    // The body was created at (0, 1, 0); it jumps to the route's first point.
+    setBodyWorldMatrix(body, modelMatrix);
+    boundRadius = kind == KindBoss ? bossBoundRadius : enemyBoundRadius;
+}
+
+void Enemy::update(float dt)
+{
+    if (hitTime > 0.0f && glfwGetTime() - hitTime >= hitFlashTime) {
+        color = noTint;
+        hitTime = 0.0f;
+    }
+
+    // NOTE: death is checked before this frame's hit is taken, so an enemy
+    // whose health reaches 0 below walks one more frame.
+    if (health <= 0) {
+        killed = true;
+        removeFlag = true;
+    }
+
+    modelMatrix = bodyWorldMatrix(body);
+    modelMatrix = modelMatrix * steer(path, dt, modelMatrix, modelOffset == bobbingOffset);
+    setBodyWorldMatrix(body, modelMatrix);
+    modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -modelOffset, 0.0f));
+
+    if (bookHit) {
+        health -= 1;
+        hitTime = float(glfwGetTime());
+        color = hitTint;
+        if (cheatMode)
+            health = 0;
+        bookHit = false;
+    }
+}
+
+void Enemy::onCollision(int otherKind, const glm::vec3& contactPoint)
+{
+    switch (otherKind) {
+    case KindBook:
+        bookHit = true;
+        effectPosition = contactPoint;
+        effectRequested = true;
+        effectKind = bookHitEffect;
+        break;
+    case KindSlowTrap:
+        path.slowTimer = slowTime;
+        path.speed = slowedSpeed;
+        break;
+    case KindBrain:
+        // Reaching the brain is not a kill: no drop.
+        removeFlag = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Enemy::setRemove(bool remove)
+{
+    if (health < regularEnemyMaxHealth) {
+        killed = true;
+        removeFlag = remove;
+    } else {
+        removeFlag = false;
+    }
+}
+
+glm::mat4 Enemy::steer(EnemyPath& path, float dt, const glm::mat4& M, bool bobbing)
+{
+    assert(!path.waypoints.empty() && "an enemy path always has its route's waypoints");
+
+    if (path.slowTimer > 0.0f)
+        path.slowTimer -= dt;
+    if (path.slowTimer <= 0.0f)
+        path.speed = normalSpeed;
+
+    const int lastIndex = int(path.waypoints.size()) - 1;
+    const bool hasNext = path.waypointIndex + 1 <= lastIndex;
+    const glm::vec3& target = path.waypoints[hasNext ? path.waypointIndex + 1 : path.waypointIndex];
+
+    const glm::vec2 position(M[3].x, M[3].z);
+    const glm::vec2 facing(M[2].x, M[2].z);
+    const glm::vec2 toTarget = glm::vec2(target.x, target.z) - position;
+
+    if (glm::dot(toTarget, toTarget) > arrivalDistanceSquared) {
+        const float angle = turnAngleTowards(glm::normalize(facing), glm::normalize(toTarget));
+        const float lift = bobbing ? bobbingHeight * std::sin(dt) : 0.0f;
+        const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle * degreesToRadians, upAxis);
+        return glm::translate(turn, glm::vec3(0.0f, lift, path.speed * dt));
+    }
+
+    if (hasNext)
+        path.waypointIndex += 1;
+    return glm::mat4(1.0f);
+}

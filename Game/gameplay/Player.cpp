@@ -1,0 +1,191 @@
+#include "gameplay/Player.hpp"
+
+#include "app/Input.hpp"
+#include "gameplay/Angles.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "render/Camera.hpp"
+#include "render/Model.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr float playerBoundRadius = 2.0f;
+constexpr float jumpSpeed = 8.0f;          // world units per second gained along up
+constexpr float groundProbeLength = 1.1f;  // 1.1 × the body's half height of 1.0
+constexpr float fallLimit = -15.0f;        // below this the player has left the level
+constexpr float modelBelowBody = 1.05f;    // the drawn feet stand this far below the body's centre
+constexpr int coinValue = 1;
+constexpr int moneyPowerUpValue = 5;
+
+const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+const glm::vec3 startPosition(0.0f, 10.0f, 0.0f);
+
+glm::mat4 turnedAround(const glm::mat4& m)
+{
+    return glm::rotate(m, 180.0f * degreesToRadians, upAxis);
+}
+
+// NOTE: the ground probe and the jump read the motion state's transform, not
+// the body's own: it is where the last physics step left the body, before
+// the player's step and turn.
+btTransform motionStateTransform(const btRigidBody* body)
+{
+    btTransform transform;
+    body->getMotionState()->getWorldTransform(transform);
+    return transform;
+}
+
+// The body's up axis: the second row of its rotation.
+btVector3 upOf(const btTransform& transform)
+{
+    return transform.getBasis()[1].normalized();
+}
+
+} // namespace
+
+glm::mat4 playerStartMatrix()
+{
+    return turnedAround(glm::translate(glm::mat4(1.0f), startPosition));
+}
+
+glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& moveOffset, float turnAngle)
+{
+    return playerFrame * glm::translate(glm::mat4(1.0f), moveOffset) *
+           glm::rotate(glm::mat4(1.0f), turnAngle * degreesToRadians, upAxis);
+}
+
+Player::Player(Model* playerModel, GLuint litProgram, GLuint depthProgram, btRigidBody* playerBody,
+               Camera* followingCamera)
+    : camera(followingCamera)
+{
+    model = playerModel;
+    program = litProgram;
+    shadowProgram = depthProgram;
+    body = playerBody;
+    kind = KindPlayer;
+    boundRadius = playerBoundRadius;
+
+    modelMatrix = turnedAround(bodyWorldMatrix(body));
+    setBodyWorldMatrix(body, modelMatrix);
+
+    for (int i = 0; i < maxSkinningBones; ++i) {
+        char name[128];
+        std::snprintf(name, sizeof(name), "bones[%d]", i);
+        boneLocations[i] = glGetUniformLocation(program, name);
+        shadowBoneLocations[i] = glGetUniformLocation(shadowProgram, name);
+    }
+}
+
+void Player::update(float dt)
+{
+    uploadBoneTransforms(dt);
+    if (jumpRequested)
+        jumpWhenOnGround();
+
+    modelMatrix = bodyWorldMatrix(body);
+    // frontPoint still comes from the previous frame's matrix.
+    if (frontPoint.y < fallLimit)
+        modelMatrix = playerStartMatrix();
+    modelMatrix = stepAndTurn(modelMatrix, moveOffset, turnAngle);
+    // In place: the body keeps its velocity.
+    setBodyWorldMatrix(body, modelMatrix);
+
+    modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -modelBelowBody, 0.0f));
+    camera->update(modelMatrix);
+    collectPickups();
+}
+
+// Advances the walking animation (backwards while walking backwards) and
+// sends its bone matrices to both skinning programs, transposed because the
+// model's matrices are row-major.
+void Player::uploadBoneTransforms(float dt)
+{
+    animationTime += animationSpeed * dt;
+    static_assert(sizeof(aiMatrix4x4) == 16 * sizeof(float), "bone matrices upload as floats");
+    std::vector<aiMatrix4x4> transforms;
+    model->boneTransform(animationTime, transforms);
+
+    const int boneCount = std::min(int(transforms.size()), maxSkinningBones);
+    for (int i = 0; i < boneCount; ++i) {
+        const float* matrix = &transforms[i].a1;
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(shadowBoneLocations[i], 1, GL_TRUE, matrix);
+        glUseProgram(program);
+        glUniformMatrix4fv(boneLocations[i], 1, GL_TRUE, matrix);
+    }
+}
+
+// A jump adds 8 units per second along the body's up axis, but only while
+// the level floor is right below the body.
+void Player::jumpWhenOnGround()
+{
+    preStep();
+    if (groundHitFraction < 1.0f)
+        body->applyCentralImpulse(upOf(motionStateTransform(body)) * (1.0f / body->getInvMass()) *
+                                 jumpSpeed);
+}
+
+void Player::preStep()
+{
+    // Hits on the player's own body are passed over: the probe starts inside it.
+    struct PlayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
+        PlayerRayCallback(const btVector3& from, const btVector3& to, const btRigidBody* own)
+            : ClosestRayResultCallback(from, to), ownBody(own)
+        {
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& rayResult,
+                                 bool normalInWorldSpace) override
+        {
+            if (rayResult.m_collisionObject == ownBody)
+                return 1.0f;
+            return ClosestRayResultCallback::addSingleResult(rayResult, normalInWorldSpace);
+        }
+
+        const btRigidBody* ownBody;
+    };
+
+    const btTransform transform = motionStateTransform(body);
+    const btVector3 down = -upOf(transform);
+    const btVector3 from = transform.getOrigin();
+    const btVector3 to = from + down * groundProbeLength;
+    groundRayFrom = glm::vec3(from.x(), from.y(), from.z());
+    groundRayTo = glm::vec3(to.x(), to.y(), to.z());
+
+    // The default filter group is in the floor's mask only: the probe sees
+    // the level floor and nothing else.
+    PlayerRayCallback callback(from, to, body);
+    callback.m_closestHitFraction = 1.0f;
+    callback.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    callback.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    world->rayTest(from, to, callback);
+    groundHitFraction = callback.hasHit() ? callback.m_closestHitFraction : 1.0f;
+}
+
+void Player::collectPickups()
+{
+    if (coinPickup) {
+        coins += coinValue;
+        coinPickup = false;
+    }
+    if (moneyPickup) {
+        coins += moneyPowerUpValue;
+        moneyPickup = false;
+    }
+}
+
+void Player::onCollision(int otherKind, const glm::vec3&)
+{
+    switch (otherKind) {
+    case KindCoin: coinPickup = true; break;
+    case KindHealthPowerUp: healthPickup = true; break;
+    case KindMoneyPowerUp: moneyPickup = true; break;
+    case KindKillPowerUp: killPickup = true; break;
+    default: break;
+    }
+}

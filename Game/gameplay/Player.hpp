@@ -1,0 +1,54 @@
+#pragma once
+
+#include "scene/SceneObject.hpp"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+class Camera;
+
+// The skinning programs hold this many bone matrices, "bones[0]" to "bones[99]".
+constexpr int maxSkinningBones = 100;
+
+// Where the player appears and reappears: ten units above the origin, facing −z.
+glm::mat4 playerStartMatrix();
+
+// The player's frame after a step by moveOffset in its own frame, then a turn
+// by turnAngle degrees about its own up axis (positive turns left).
+glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& moveOffset, float turnAngle);
+
+// The character the user steers: a skinned model on a box body that falls and
+// collides under physics and is shifted and turned by the frame's input. It
+// cannot be hurt; it collects what it touches.
+class Player : public SceneObject {
+public:
+    // Turns the player and its body by 180 degrees about the up axis and looks
+    // up the bone uniforms of both programs. `world` is set by the scene.
+    Player(Model* model, GLuint program, GLuint shadowProgram, btRigidBody* body, Camera* camera);
+
+    // Animation upload, jump, step and turn, fall respawn, camera, pick-ups.
+    void update(float dt) override;
+    // Notes the pick-ups touched.
+    void onCollision(int otherKind, const glm::vec3& contactPoint) override;
+
+    bool healthPickup = false; // read and cleared by the wave manager
+    bool killPickup = false;   // read and cleared by the wave manager
+    bool coinPickup = false;   // turned into coins by update
+    bool moneyPickup = false;  // turned into coins by update
+    int coins = 0;             // gained since the wave manager last collected them
+    float animationTime = 0.0f; // seconds on the walking animation's clock
+    GLint boneLocations[maxSkinningBones] = {};       // "bones[i]" in program
+    GLint shadowBoneLocations[maxSkinningBones] = {}; // "bones[i]" in shadowProgram
+    Camera* camera = nullptr;  // follows the player; not owned
+    glm::vec3 groundRayFrom{0.0f};   // start of the last ground probe
+    glm::vec3 groundRayTo{0.0f};     // end of the last ground probe
+    float groundHitFraction = 1.0f;  // of the last ground probe; 1 when nothing was hit
+
+private:
+    void uploadBoneTransforms(float dt);
+    void jumpWhenOnGround();
+    // The ground probe: a ray 1.1 units down from the body's centre that sees
+    // only the level floor and never the player's own body.
+    void preStep();
+    void collectPickups();
+};

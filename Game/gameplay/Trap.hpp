@@ -1,0 +1,49 @@
+#pragma once
+
+#include "scene/SceneObject.hpp"
+
+#include <glm/vec2.hpp>
+
+// A trap: first the preview that follows the player's aim across the floor
+// (kind 99), then, once placed, a slow trap (kind 4) or a damage trap (kind 5)
+// that reacts to enemies entering its area at most once per second.
+class Trap : public SceneObject {
+public:
+    // trapType: 4 slow, 5 damage. The preview is drawn with previewProgram and
+    // the placed trap with placedProgram. The scene sets `world` afterwards.
+    Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewProgram,
+         btRigidBody* body, int trapType);
+    ~Trap() override;
+
+    void update(float dt) override;
+    void onCollision(int otherKind, const glm::vec3& contactPoint) override;
+
+    // Turns the preview into a placed trap. False, changing nothing, when
+    // there is no valid spot or something blocks it.
+    bool place();
+
+    float placeDelay = 0.1f;     // seconds until a blocked preview is placeable again
+    bool placed = false;
+    glm::vec3 position{0.0f, -5.0f, 0.0f}; // spot 0.15 above the floor; y −5 when invalid
+    bool placeable = true;       // nothing blocks the preview now
+    bool cooling = false;        // reacted to an enemy less than a second ago
+    float coolTimer = 1.0f;      // seconds of cooling left
+    bool fireRequested = false;  // an enemy entered the area; the scene fires for damage traps
+    glm::vec3 target{0.0f, -20.0f, 0.0f}; // point to face; y exactly −20: no target
+    GLuint placedProgram = 0;    // swapped with `program` on placement
+
+private:
+    // Moves the preview and its body to where the aim ray meets the floor.
+    void followAim();
+    // Turns the trap about its up axis to face its target or the front point.
+    void faceAimPoint();
+};
+
+// Signed turn, in degrees, that brings the facing direction onto the
+// direction towards the aim, both seen from above as (x, z). Positive turns
+// towards +x from +z. Zero when the aim lies on the trap (no direction).
+float facingTurn(glm::vec2 facing, glm::vec2 towardsAim);
+
+// Whether an aim spot on the floor is close enough to the front point to place
+// a trap: within √40 units, measured on the floor plane.
+bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front);

@@ -1,0 +1,145 @@
+#include "hud/Font.hpp"
+
+#include "app/DebugTrace.hpp"
+#include "app/Game.hpp"
+#include "app/Input.hpp"
+#include "render/Shaders.hpp"
+#include "render/Texture.hpp"
+
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+constexpr int atlasCells = 16;          // cells per row and per column of an atlas
+constexpr float cellSpan = 0.0625f;     // 1 / 16 of the atlas in each direction
+constexpr float glyphRowShift = 0.09f;  // cells the sampled glyph window lies below its grid row
+
+const char* const atlasPaths[] = {
+    "./Quillmoor/Content/Fonts/font1.png",        // 0: HUD font
+    "./Quillmoor/Content/Fonts/font_message.png", // 1: message font
+};
+
+} // namespace
+
+void appendQuad(std::vector<glm::vec2>& out, const ScreenRect& rect)
+{
+    out.insert(out.end(), {{rect.left, rect.top}, {rect.left, rect.bottom}, {rect.right, rect.top},
+                           {rect.right, rect.bottom}, {rect.right, rect.top}, {rect.left, rect.bottom}});
+}
+
+void uploadScreenVertices(GLuint buffer, const std::vector<glm::vec2>& vertices)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(glm::vec2)),
+                 vertices.data(), GL_STATIC_DRAW);
+}
+
+TextVertices layoutText(int x, int y, int size, const std::string& text)
+{
+    const int length = static_cast<int>(std::strlen(text.c_str()));
+    TextVertices vertices;
+    vertices.positions.reserve(6 * length);
+    vertices.uvs.reserve(6 * length);
+    for (int i = 0; i < length; ++i) {
+        // Bytes are signed codes; C++ division and remainder truncate toward
+        // zero, which is the atlas addressing the font is drawn with.
+        const int code = static_cast<signed char>(text[i]);
+        const ScreenRect cell = {static_cast<float>(x + i * size), static_cast<float>(x + (i + 1) * size),
+                                 static_cast<float>(y), static_cast<float>(y + size)};
+        appendQuad(vertices.positions, cell);
+
+        // Row 0 of the atlas is its top edge; the picture's v runs upwards.
+        const float u0 = static_cast<float>(code % atlasCells) * cellSpan;
+        const float rowTop = (static_cast<float>(code / atlasCells) + glyphRowShift) * cellSpan;
+        const ScreenRect glyph = {u0, u0 + cellSpan, 1.0f - (rowTop + cellSpan), 1.0f - rowTop};
+        appendQuad(vertices.uvs, glyph);
+    }
+    return vertices;
+}
+
+GLuint loadFontProgram(GLint& samplerLocation, GLint& widthLocation, GLint& heightLocation)
+{
+    const GLuint program = loadShaders(fontVertexShaderPath, fontFragmentShaderPath);
+    samplerLocation = glGetUniformLocation(program, "textureSampler");
+    widthLocation = glGetUniformLocation(program, "width");
+    heightLocation = glGetUniformLocation(program, "height");
+    return program;
+}
+
+void sendScreenUniforms(GLint samplerLocation, GLint widthLocation, GLint heightLocation)
+{
+    glUniform1i(samplerLocation, hudTextureUnit);
+    glUniform1i(widthLocation, screenWidth);
+    glUniform1i(heightLocation, screenHeight);
+}
+
+void pointScreenAttributes(GLuint positionBuffer, GLuint uvBuffer)
+{
+    glEnableVertexAttribArray(screenPositionAttribute);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glVertexAttribPointer(screenPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(screenUvAttribute);
+    glBindBuffer(GL_ARRAY_BUFFER, uvBuffer);
+    glVertexAttribPointer(screenUvAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void drawScreenTriangles(GLsizei vertexCount, bool depthTestOff)
+{
+    if (transparency) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (depthTestOff)
+        glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    if (depthTestOff)
+        glEnable(GL_DEPTH_TEST);
+    if (transparency)
+        glDisable(GL_BLEND);
+    glDisableVertexAttribArray(screenPositionAttribute);
+    glDisableVertexAttribArray(screenUvAttribute);
+}
+
+Font::~Font()
+{
+    if (vertexBuffer != 0)
+        glDeleteBuffers(1, &vertexBuffer);
+    if (uvBuffer != 0)
+        glDeleteBuffers(1, &uvBuffer);
+    if (program != 0)
+        glDeleteProgram(program);
+    if (texture != nullptr) {
+        texture->release();
+        delete texture;
+    }
+}
+
+bool Font::init(int fontIndex)
+{
+    assert((fontIndex == 0 || fontIndex == 1) && "the game has font 0 (HUD) and font 1 (message) only");
+    texture = new Texture(atlasPaths[fontIndex]);
+    if (!texture->load())
+        return false;
+    debugTrace("Font Texture loaded!");
+
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &uvBuffer);
+    program = loadFontProgram(samplerLocation, widthLocation, heightLocation);
+    return true;
+}
+
+void Font::printText(int x, int y, int size, std::string text)
+{
+    const TextVertices vertices = layoutText(x, y, size, text);
+
+    // Render state: font program, atlas on unit 2, blending while transparency
+    // is on, no depth test during the draw (on afterwards), polygon mode as set.
+    glUseProgram(program);
+    texture->bind(GL_TEXTURE0 + hudTextureUnit);
+    sendScreenUniforms(samplerLocation, widthLocation, heightLocation);
+    uploadScreenVertices(vertexBuffer, vertices.positions);
+    uploadScreenVertices(uvBuffer, vertices.uvs);
+    pointScreenAttributes(vertexBuffer, uvBuffer);
+    drawScreenTriangles(static_cast<GLsizei>(vertices.positions.size()), true);
+}

@@ -1,0 +1,221 @@
+#include "app/Input.hpp"
+#include "gameplay/Enemy.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "scene/Scene.hpp"
+#include "scene/SceneObject.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A bodiless object that writes its updates and its destruction to a log.
+class Probe : public SceneObject {
+public:
+    Probe(std::string name, std::vector<std::string>& log, int objectKind = KindDefault)
+        : name(std::move(name)), log(log)
+    {
+        kind = objectKind;
+    }
+    ~Probe() override { log.push_back("~" + name); }
+    void update(float) override { log.push_back(name); }
+    void onCollision(int, const glm::vec3&) override {}
+
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+Probe* probeAt(const std::string& name, std::vector<std::string>& log, int kind, const glm::vec3& at)
+{
+    Probe* probe = new Probe(name, log, kind);
+    probe->modelMatrix = glm::translate(glm::mat4(1.0f), at);
+    return probe;
+}
+
+// A scene that is built but not loaded: physics world and camera only, no GL.
+class SceneTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetInputState();
+        frameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override { resetInputState(); }
+
+    std::vector<std::string> log;
+    Scene scene;
+};
+
+} // namespace
+
+TEST_F(SceneTest, TwoConsecutiveRemovalsLeaveTheNextObjectUpdatedOnce)
+{
+    Probe* first = new Probe("first", log);
+    Probe* killedEnemy = new Probe("killedEnemy", log, KindEnemy);
+    killedEnemy->removeFlag = true;
+    killedEnemy->killed = true;
+    Probe* bossAtTheBrain = new Probe("bossAtTheBrain", log, KindBoss);
+    bossAtTheBrain->removeFlag = true;
+    Probe* last = new Probe("last", log);
+    scene.objects = {first, killedEnemy, bossAtTheBrain, last};
+
+    const int removedEnemies = scene.update();
+
+    EXPECT_EQ(removedEnemies, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "~killedEnemy", "~bossAtTheBrain", "last"}));
+    // Only the killed enemy drops an item; it comes last and was already
+    // updated in the same walk (it spins from the first update on).
+    ASSERT_EQ(scene.objects.size(), 3u);
+    EXPECT_EQ(scene.objects[0], first);
+    EXPECT_EQ(scene.objects[1], last);
+    const SceneObject* drop = scene.objects[2];
+    EXPECT_TRUE(drop->kind == KindCoin || drop->kind == KindHealthPowerUp || drop->kind == KindMoneyPowerUp ||
+                drop->kind == KindKillPowerUp);
+    EXPECT_LT(drop->modelMatrix[0][0], 1.0f);
+}
+
+TEST_F(SceneTest, DropIsPlacedWhereTheKilledEnemyStood)
+{
+    Probe* enemy = probeAt("enemy", log, KindEnemy, {4.0f, 0.5f, -6.0f});
+    enemy->removeFlag = true;
+    enemy->killed = true;
+    scene.objects = {enemy};
+
+    scene.update();
+
+    ASSERT_EQ(scene.objects.size(), 1u);
+    const glm::vec3 itemPosition(scene.objects[0]->modelMatrix[3]);
+    EXPECT_NEAR(itemPosition.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(itemPosition.y, 1.5f, 1e-4f); // the item body stands one unit higher
+    EXPECT_NEAR(itemPosition.z, -6.0f, 1e-4f);
+}
+
+TEST_F(SceneTest, CheatModeNeverDropsACoin)
+{
+    cheatMode = true;
+    for (int i = 0; i < 5; ++i) {
+        Probe* enemy = new Probe("enemy", log, KindEnemy);
+        enemy->removeFlag = true;
+        enemy->killed = true;
+        scene.objects.push_back(enemy);
+    }
+    scene.update();
+    ASSERT_EQ(scene.objects.size(), 5u);
+    for (const SceneObject* drop : scene.objects)
+        EXPECT_NE(drop->kind, KindCoin);
+}
+
+TEST_F(SceneTest, NearestEnemyAimsHalfAUnitAboveTheClosestEnemyOfEitherKind)
+{
+    scene.objects = {
+        probeAt("book", log, KindBook, {1.0f, 0.0f, 0.0f}),
+        probeAt("far", log, KindEnemy, {10.0f, 0.0f, 0.0f}),
+        probeAt("boss", log, KindBoss, {0.0f, 0.0f, 3.0f}),
+        probeAt("tie", log, KindEnemy, {0.0f, 0.0f, -3.0f}),
+    };
+
+    const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.5f, 0.0f);
+
+    // The book is nearer but is no enemy; the boss wins the tie by coming first.
+    EXPECT_EQ(aim, glm::vec3(0.0f, 0.5f, 3.0f));
+}
+
+TEST_F(SceneTest, NearestEnemyFollowsTheEnemysRotationAndIgnoresEnemiesOutOfReach)
+{
+    Probe* upsideDown = probeAt("upsideDown", log, KindEnemy, {0.0f, 2.0f, 0.0f});
+    upsideDown->modelMatrix = glm::rotate(upsideDown->modelMatrix, glm::radians(180.0f), glm::vec3(1, 0, 0));
+    scene.objects = {upsideDown};
+    const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(aim.y, 1.5f, 1e-5f);
+
+    scene.objects.push_back(probeAt("farAway", log, KindEnemy, {400.0f, 0.0f, 0.0f}));
+    EXPECT_NEAR(scene.nearestEnemy(0.0f, 0.0f, 0.0f).y, 1.5f, 1e-5f);
+    EXPECT_EQ(scene.nearestEnemy(800.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
+}
+
+TEST_F(SceneTest, NearestEnemyWithoutEnemies)
+{
+    scene.objects = {probeAt("item", log, KindCoin, {0.0f, 0.0f, 0.0f})};
+    EXPECT_EQ(scene.nearestEnemy(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
+}
+
+TEST_F(SceneTest, KillAllRemovesEveryRegularEnemyAsKilledAndLeavesBosses)
+{
+    scene.spawnEnemy(ModelTelevision, 0, 5);
+    scene.spawnEnemy(ModelBoss, 0, 100);
+    scene.spawnEnemy(ModelPhone, 1, 19);
+    scene.spawnEnemy(ModelSpeaker, 2, 20);
+
+    scene.killAllEnemies();
+
+    const bool removed[] = {true, false, true, false};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scene.objects[i]->removeFlag, removed[i]);
+        EXPECT_EQ(scene.objects[i]->killed, removed[i]);
+    }
+    // An enemy of exactly 20 health is regular but too strong to be removed this way.
+    EXPECT_EQ(scene.objects[3]->kind, KindEnemy);
+}
+
+TEST_F(SceneTest, SpawnedEnemyAppearsAtItsRoutesFirstWaypointWithTheBodyOfItsType)
+{
+    scene.spawnEnemy(ModelBoss, 2, 100);
+    ASSERT_EQ(scene.objects.size(), 1u);
+    const Enemy& boss = *static_cast<Enemy*>(scene.objects[0]);
+    EXPECT_EQ(boss.kind, KindBoss);
+    EXPECT_EQ(boss.health, 100);
+    EXPECT_FLOAT_EQ(boss.modelOffset, 3.0f);
+    EXPECT_EQ(boss.body->getUserPointer(), &boss);
+    const btVector3 origin = boss.body->getWorldTransform().getOrigin();
+    EXPECT_EQ(glm::vec3(origin.x(), origin.y(), origin.z()), routeWaypoints(2).front());
+}
+
+TEST_F(SceneTest, UnknownPlacementRequestDoesNothing)
+{
+    EXPECT_FALSE(scene.placeObject(ModelCoin));
+    EXPECT_TRUE(scene.objects.empty());
+}
+TEST(DropTableTest, ShareOfEveryItemOverAllHundredRolls)
+{
+    struct Share {
+        int coins, health, money, kill;
+    };
+    const std::map<bool, Share> expected = {{false, {90, 4, 5, 1}}, {true, {0, 30, 30, 40}}};
+    for (const auto& [cheat, share] : expected) {
+        std::map<int, int> byKind;
+        for (int roll = 1; roll <= 100; ++roll)
+            byKind[dropForRoll(roll, cheat).kind] += 1;
+        EXPECT_EQ(byKind[6], share.coins) << "cheat " << cheat;
+        EXPECT_EQ(byKind[8], share.health) << "cheat " << cheat;
+        EXPECT_EQ(byKind[9], share.money) << "cheat " << cheat;
+        EXPECT_EQ(byKind[10], share.kill) << "cheat " << cheat;
+    }
+}
+
+TEST(DropTableTest, BoundariesOfTheTableAndTheModelOfEachItem)
+{
+    struct Case {
+        int roll;
+        bool cheat;
+        int modelKey;
+        int kind;
+    };
+    const Case cases[] = {
+        {90, false, ModelCoin, 6},           {91, false, ModelHealthPowerUp, 8},
+        {94, false, ModelHealthPowerUp, 8},  {95, false, ModelMoneyPowerUp, 9},
+        {99, false, ModelMoneyPowerUp, 9},   {100, false, ModelKillPowerUp, 10},
+        {1, true, ModelHealthPowerUp, 8},    {30, true, ModelHealthPowerUp, 8},
+        {31, true, ModelMoneyPowerUp, 9},    {60, true, ModelMoneyPowerUp, 9},
+        {61, true, ModelKillPowerUp, 10},    {1, false, ModelCoin, 6},
+    };
+    for (const Case& c : cases) {
+        const ItemDrop drop = dropForRoll(c.roll, c.cheat);
+        EXPECT_EQ(drop.modelKey, c.modelKey) << c.roll << " cheat " << c.cheat;
+        EXPECT_EQ(drop.kind, c.kind) << c.roll << " cheat " << c.cheat;
+    }
+}

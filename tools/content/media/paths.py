@@ -1,0 +1,14 @@
+"""Where the generated content goes."""
+from pathlib import Path
+
+PROJECT_ROOT = Path(__file__).resolve().parents[3]
+CONTENT = PROJECT_ROOT / "Quillmoor" / "Content"
+TEXTURES = CONTENT / "Textures"
+FONTS = CONTENT / "Fonts"
+AUDIO = CONTENT / "Audio"
+
+
+def prepared(path):
+    """Returns the path after creating its folder."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    return path
