@@ -11,13 +11,11 @@ namespace {
 const char* const depthDebugVertexShader = "./Quillmoor/Shader/depthDebugShader.vert";
 const char* const depthDebugFragmentShader = "./Quillmoor/Shader/depthDebugShader.frag";
 
-// Uniforms written into the programs once; the lit programs read the depth
-// texture on unit 1.
+// Uniforms written into the programs once.
 const char* const uniformDepthVP = "depthVP";
 const char* const uniformBiasDepthVP = "biasDepthVP";
 const char* const uniformShadowMap = "shadowMap";
 const char* const uniformDebugTexture = "texture";
-constexpr GLint shadowMapUnit = 1;
 
 // The light's box in its own view space, world units: 100 wide, 27 high and
 // 90 deep, not centred on the line of sight.
@@ -133,6 +131,6 @@ void ShadowMap::uploadLightMatrices()
     for (GLuint litProgram : {phongProgram, phongAnimatedProgram}) {
         glUseProgram(litProgram);
         uploadMatrix(litProgram, uniformBiasDepthVP, biasDepthVP);
-        glUniform1i(glGetUniformLocation(litProgram, uniformShadowMap), shadowMapUnit);
+        glUniform1i(glGetUniformLocation(litProgram, uniformShadowMap), shadowMapTextureUnit);
     }
 }

@@ -4,6 +4,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+// Texture unit on which the lit programs sample the depth texture ("shadowMap").
+constexpr GLint shadowMapTextureUnit = 1;
+
 // The shadow map of the one fixed light: a depth-only framebuffer of the
 // window's size whose depth texture the lit programs sample (in compare mode)
 // on texture unit 1, and the light's matrices, written once into the depth

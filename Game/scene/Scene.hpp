@@ -14,6 +14,8 @@ class Model;
 class PhysicsWorld;
 class Player;
 class SceneObject;
+class ShadowMap;
+class Skybox;
 class Trap;
 
 // Keys of the scene's model table. The same numbers are the request codes of
@@ -67,6 +69,8 @@ public:
     // removal of the objects that asked for it with the drops of killed
     // enemies, and damage-trap fire. Returns how many enemies were removed.
     int update();
+    // Draws one 3D frame into the window's back buffer: the shadow pass, then
+    // the sky, every object and the aimed trap preview. Does not present it.
     void render();
 
     // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
@@ -90,6 +94,8 @@ public:
     GLuint depthAnimatedProgram = 0;   // shadow pass of the skinned player
     PhysicsWorld* physicsWorld = nullptr; // owned
     Camera* camera = nullptr;             // owned
+    Skybox* skybox = nullptr;             // owned
+    ShadowMap* shadowMap = nullptr;       // owned
     Player* player = nullptr;             // also in objects
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
@@ -106,4 +112,6 @@ private:
     void addObject(SceneObject* object, btRigidBody* body);
     void removeObjectAt(size_t index);
     void fireDamageTrap(Trap& trap);
+    void renderShadowPass();
+    void renderMainPass(const glm::mat4& projection, const glm::mat4& view);
 };
