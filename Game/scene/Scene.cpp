@@ -11,13 +11,20 @@
 #include "gameplay/Map.hpp"
 #include "gameplay/Player.hpp"
 #include "gameplay/Trap.hpp"
+#include "physics/BulletDebug.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "render/ParticleSystem.hpp"
 #include "render/Camera.hpp"
+#include "render/Light.hpp"
 #include "render/Model.hpp"
+#include "render/ParticleSystem.hpp"
 #include "render/Shaders.hpp"
+#include "render/ShadowMap.hpp"
+#include "render/Skybox.hpp"
 #include "scene/SceneObject.hpp"
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cassert>
 #include <string>
 
 namespace {
@@ -132,10 +139,12 @@ Scene::~Scene()
         delete entry.second;
     models.clear();
     delete sphereModel;
+    delete skybox;
 
     delete camera;
     physicsWorld->exitPhysics();
     delete physicsWorld;
+    delete shadowMap;
 
     deleteProgram(phongProgram);
     deleteProgram(trapPlacementProgram);
@@ -150,6 +159,13 @@ bool Scene::load()
     if (!loadModels())
         return false;
     loadPrograms();
+
+    shadowMap = new ShadowMap();
+    if (!shadowMap->init(lightPosition, depthProgram, phongProgram, phongAnimatedProgram))
+        return false;
+    skybox = new Skybox(camera);
+    if (!skybox->init())
+        return false;
 
     createPlayer();
     createLevel();
@@ -193,6 +209,10 @@ void Scene::createPlayer()
     btRigidBody* body = physicsWorld->createPlayerBody();
     player = new Player(models[ModelPlayer], phongAnimatedProgram, depthAnimatedProgram, body, camera);
     player->world = physicsWorld->dynamicsWorld;
+    // The only time the skinned depth program receives the light's matrix.
+    const GLint depthVPLocation = glGetUniformLocation(player->shadowProgram, "depthVP");
+    glUseProgram(player->shadowProgram);
+    glUniformMatrix4fv(depthVPLocation, 1, GL_FALSE, glm::value_ptr(shadowMap->depthVP));
     addObject(player, body);
 }
 
@@ -313,12 +333,57 @@ void Scene::fireDamageTrap(Trap& trap)
     addObject(new Book(models[ModelBook], phongProgram, body), body);
 }
 
-// Frame setup: the window's framebuffer, cleared. The world is drawn by the
-// frame renderer once it exists.
 void Scene::render()
 {
+    assert(shadowMap != nullptr && skybox != nullptr && "The scene is rendered before it was loaded");
+    const glm::mat4 projection = camera->projection();
+    const glm::mat4 view = camera->view();
+    renderShadowPass();
+    renderMainPass(projection, view);
+    // Over the finished main pass, in its framebuffer and depth: the physics
+    // wireframes, then the hit effects (which set their own blending).
+    drawPhysicsWireframes(*physicsWorld->dynamicsWorld);
+    for (ParticleSystem* effect : particleSystems)
+        effect->renderEffect(frameTime);
+}
+
+// Shadow pass: the shadow map's depth-only framebuffer at the window's size,
+// back faces culled; every object's depth from the light. Nothing is culled
+// against the view here, and the trap previews cast no shadow.
+void Scene::renderShadowPass()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (SceneObject* object : objects) {
+        glUseProgram(depthProgram);
+        object->drawShadow(shadowMap->depthProgram);
+    }
+}
+
+// Main pass: the window's framebuffer, back faces culled, the shadow map's
+// depth texture on its unit for the lit programs. The sky comes first, the
+// aimed trap preview last, so that its translucent area sphere is blended
+// over the finished scene.
+void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + shadowMapTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap->depthTexture);
+
+    skybox->draw();
+    for (SceneObject* object : objects)
+        object->draw(projection, view);
+    if (selectedTrap == 1)
+        slowTrapPreview->draw(projection, view);
+    else if (selectedTrap == 2)
+        damageTrapPreview->draw(projection, view);
 }
 
 bool Scene::placeObject(int request)

@@ -15,6 +15,8 @@ class ParticleSystem;
 class PhysicsWorld;
 class Player;
 class SceneObject;
+class ShadowMap;
+class Skybox;
 class Trap;
 
 // Keys of the scene's model table. The same numbers are the request codes of
@@ -69,6 +71,9 @@ public:
     // enemies, damage-trap fire, and the hit effects: old ones expire, a
     // requested one starts. Returns how many enemies were removed.
     int update();
+    // Draws one 3D frame into the window's back buffer: the shadow pass, then
+    // the sky, every object and the aimed trap preview, the physics
+    // wireframes (F12) and the hit effects, which age here. Does not present it.
     void render();
 
     // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
@@ -92,6 +97,8 @@ public:
     GLuint depthAnimatedProgram = 0;   // shadow pass of the skinned player
     PhysicsWorld* physicsWorld = nullptr; // owned
     Camera* camera = nullptr;             // owned
+    Skybox* skybox = nullptr;             // owned
+    ShadowMap* shadowMap = nullptr;       // owned
     Player* player = nullptr;             // also in objects
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
@@ -111,4 +118,6 @@ private:
     void fireDamageTrap(Trap& trap);
     void expireEffects();
     void startRequestedEffect();
+    void renderShadowPass();
+    void renderMainPass(const glm::mat4& projection, const glm::mat4& view);
 };

@@ -1,0 +1,221 @@
+// Whole matches on the real level and models: the scene and the wave manager
+// run frame by frame with a fixed frame time, without input or rendering.
+
+#include "gameplay/Brain.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "support/MatchScene.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr float outOfLevelY = -30.0f; // where a fallen book is given up, too
+
+int healthCost(int kind)
+{
+    return kind == KindBoss ? 5 : 1;
+}
+
+// The enemies in the scene right now, with their kinds.
+std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
+{
+    std::map<const SceneObject*, int> enemies;
+    for (const SceneObject* object : scene.objects) {
+        if (object->kind == KindEnemy || object->kind == KindBoss)
+            enemies[object] = object->kind;
+    }
+    return enemies;
+}
+
+// The match as the main loop runs it, with the enemies that left the world
+// by kind and the brain's health over time.
+struct MatchRecord {
+    int frames = 0;
+    int regularsRemoved = 0;
+    int bossesRemoved = 0;
+    float lowestEnemyY = 1e9f;
+    std::string timeline; // "wave w @ seconds: brain health" at every wave start and health change
+};
+
+MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames)
+{
+    MatchRecord record;
+    unsigned int shownWave = waves.waves.size();
+    int shownHealth = waves.brainHealth;
+    while (!waves.won && !waves.lost && record.frames < maxFrames) {
+        beginQuietFrame();
+        const std::map<const SceneObject*, int> before = enemiesIn(scene);
+        waves.update();
+        const std::map<const SceneObject*, int> after = enemiesIn(scene);
+        for (const auto& [enemy, kind] : before) {
+            if (after.count(enemy) == 0)
+                (kind == KindBoss ? record.bossesRemoved : record.regularsRemoved) += 1;
+        }
+        for (const auto& entry : after)
+            record.lowestEnemyY = std::min(record.lowestEnemyY, bodyPosition(entry.first->body).y);
+
+        record.frames += 1;
+        if (waves.currentWave != shownWave || waves.brainHealth != shownHealth) {
+            shownWave = waves.currentWave;
+            shownHealth = waves.brainHealth;
+            char line[64];
+            std::snprintf(line, sizeof line, " w%u@%.0fs:%d", shownWave + 1, record.frames * frameStep, shownHealth);
+            record.timeline += line;
+        }
+    }
+    return record;
+}
+
+} // namespace
+
+TEST_F(MatchTest, EveryEnemyTypeWalksEveryRouteToTheBrainAndCostsItsShare)
+{
+    constexpr int maxWalkFrames = 50 * framesPerSecond60; // the longest route takes about 38 s
+    const int types[] = {ModelTelevision, ModelPhone, ModelSpeaker, ModelBoss, ModelEndBoss};
+    std::string walkTimes;
+    for (int route = 0; route < 4; ++route) {
+        for (const int type : types) {
+            SCOPED_TRACE("route " + std::to_string(route) + ", model " + std::to_string(type));
+            const int health = type == ModelBoss || type == ModelEndBoss ? 100 : 5;
+            const int brainBefore = scene->brain->health;
+            scene->spawnEnemy(type, route, health);
+            const SceneObject* enemy = scene->objects.back();
+            const int expectedCost = healthCost(enemy->kind);
+
+            int frames = 0;
+            int removed = 0;
+            float lowestY = 1e9f;
+            while (removed == 0 && frames < maxWalkFrames) {
+                lowestY = std::min(lowestY, bodyPosition(enemy->body).y);
+                removed = sceneFrame();
+                frames += 1;
+            }
+
+            EXPECT_EQ(removed, 1) << "still walking after " << frames * frameStep << " s";
+            EXPECT_EQ(brainBefore - scene->brain->health, expectedCost);
+            EXPECT_GT(lowestY, outOfLevelY);
+            walkTimes += " " + std::to_string(route) + "/" + std::to_string(type) + ":" +
+                         std::to_string(frames / framesPerSecond60) + "s";
+        }
+    }
+    // Reaching the brain is no kill: nothing was dropped.
+    for (const int itemKind : {KindCoin, KindHealthPowerUp, KindMoneyPowerUp, KindKillPowerUp})
+        EXPECT_EQ(countKind(*scene, itemKind), 0);
+    std::printf("[ walks    ] route/model:time%s\n", walkTimes.c_str());
+}
+
+TEST_F(MatchTest, UndefendedMatchIsLostAndTheBrainPaysForEveryEnemyThatReachedIt)
+{
+    WaveManager waves(scene.get(), hud.get());
+    waves.start();
+
+    const MatchRecord record = playMatch(waves, *scene, 15 * 60 * framesPerSecond60);
+
+    EXPECT_TRUE(waves.lost);
+    EXPECT_FALSE(waves.won);
+    // Nothing was killed (no drop lies about), so every enemy that left the
+    // world reached the brain.
+    for (const int itemKind : {KindCoin, KindHealthPowerUp, KindMoneyPowerUp, KindKillPowerUp})
+        EXPECT_EQ(countKind(*scene, itemKind), 0);
+    EXPECT_EQ(fullBrainHealth - scene->brain->health, record.regularsRemoved + 5 * record.bossesRemoved);
+    EXPECT_LE(scene->brain->health, 0);
+    EXPECT_GT(record.lowestEnemyY, outOfLevelY);
+    EXPECT_EQ(hud->wave, static_cast<int>(waves.currentWave) + 1);
+    EXPECT_EQ(hud->waveCount, 10);
+    EXPECT_EQ(hud->coins, 10);
+    std::printf("[ lost     ] after %.0f s in wave %u, %d regular and %d boss at the brain; brain:%s\n",
+                record.frames * frameStep, waves.currentWave + 1, record.regularsRemoved, record.bossesRemoved,
+                record.timeline.c_str());
+}
+
+TEST_F(MatchTest, CheatModeWithDamageTrapsOnTheBrainsApproachesWinsAllTenWaves)
+{
+    cheatMode = true;
+    // Both sides of the last stretch of the routes, where they meet at the
+    // brain, and the fork where routes 0 and 3 leave the northern channel.
+    // The player stands north of each spot, on the plaza or in the channel.
+    struct Placement {
+        glm::vec2 spot;
+        float standHeight; // where the player is dropped to aim
+    };
+    const Placement placements[] = {
+        {{5.0f, 4.5f}, 2.0f},   {{6.0f, -4.5f}, 2.0f},  {{9.5f, -4.5f}, 2.0f},  {{13.0f, -5.0f}, 2.0f},
+        {{-5.0f, 4.5f}, 2.0f},  {{-6.0f, -4.5f}, 2.0f}, {{-9.5f, -4.5f}, 2.0f}, {{-13.0f, -5.0f}, 2.0f},
+        {{0.0f, -21.5f}, -2.5f},
+    };
+    selectedTrap = 2;
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE("trap at " + std::to_string(placement.spot.x) + ", " + std::to_string(placement.spot.y));
+        ASSERT_TRUE(aimPreviewAt(placement.spot, placement.standHeight));
+        ASSERT_TRUE(scene->placeObject(ModelDamageTrap));
+    }
+    selectedTrap = 0;
+    putPlayerAt(glm::vec3(0.0f, 4.0f, -12.0f)); // out of the enemies' way
+
+    WaveManager waves(scene.get(), hud.get());
+    waves.start();
+    const MatchRecord record = playMatch(waves, *scene, 20 * 60 * framesPerSecond60);
+
+    EXPECT_TRUE(waves.won);
+    EXPECT_FALSE(waves.lost);
+    EXPECT_EQ(waves.currentWave, 9u);
+    EXPECT_EQ(waves.aliveEnemies, 0);
+    EXPECT_GT(record.lowestEnemyY, outOfLevelY);
+    // In cheat mode no enemy ever drops a coin, and the traps were free.
+    EXPECT_EQ(countKind(*scene, KindCoin), 0);
+    EXPECT_EQ(waves.coins, 10);
+    std::printf("[ won      ] after %.0f s, %d regular and %d boss enemies out; brain:%s\n", record.frames * frameStep,
+                record.regularsRemoved, record.bossesRemoved, record.timeline.c_str());
+}
+
+TEST_F(MatchTest, PlayerComesToRestWalksJumpsOnTheFloorAndPicksUpAnItem)
+{
+    Player& player = *scene->player;
+    runSceneFrames(3 * framesPerSecond60);
+    const glm::vec3 rest = bodyPosition(player.body);
+    runSceneFrames(framesPerSecond60 / 2);
+    EXPECT_NEAR(glm::distance(bodyPosition(player.body), rest), 0.0f, 0.01f) << "the player still moves";
+
+    // Two seconds forward at walking speed: the player faces -z at the start
+    // and steps off the brain onto the plaza.
+    for (int i = 0; i < 2 * framesPerSecond60; ++i) {
+        beginQuietFrame();
+        moveOffset.z = walkSpeed * frameTime;
+        scene->update();
+    }
+    runSceneFrames(framesPerSecond60);
+    const glm::vec3 onFloor = bodyPosition(player.body);
+    EXPECT_NEAR(onFloor.z - rest.z, -10.0f, 0.1f);
+    EXPECT_NEAR(onFloor.x, rest.x, 0.01f);
+    EXPECT_LT(onFloor.y, rest.y) << "the player should have come down from the brain";
+
+    beginQuietFrame();
+    jumpRequested = true;
+    scene->update();
+    float highest = onFloor.y;
+    for (int i = 0; i < 2 * framesPerSecond60; ++i) {
+        sceneFrame();
+        highest = std::max(highest, bodyPosition(player.body).y);
+    }
+    // Eight units per second upwards under a gravity of ten rise about 3.2.
+    EXPECT_NEAR(highest - onFloor.y, 3.2f, 0.3f);
+    EXPECT_NEAR(bodyPosition(player.body).y, onFloor.y, 0.05f) << "the player should land where it jumped";
+
+    // An item dropped three units ahead is picked up by walking into it.
+    scene->rollDrop(glm::translate(player.modelMatrix, glm::vec3(0.0f, 0.0f, 3.0f)));
+    const SceneObject* item = scene->objects.back();
+    const int itemKind = item->kind;
+    for (int i = 0; i < framesPerSecond60; ++i) {
+        beginQuietFrame();
+        moveOffset.z = walkSpeed * frameTime;
+        scene->update();
+    }
+    EXPECT_EQ(countKind(*scene, itemKind), 0) << "the item should be gone";
+    const bool pickedUp = (itemKind == KindCoin && player.coins == 1) || (itemKind == KindMoneyPowerUp && player.coins == 5) ||
+                          (itemKind == KindHealthPowerUp && player.healthPickup) ||
+                          (itemKind == KindKillPowerUp && player.killPickup);
+    EXPECT_TRUE(pickedUp) << "item kind " << itemKind;
+}
