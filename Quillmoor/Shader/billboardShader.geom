@@ -17,7 +17,7 @@ uniform float billboardSize;   // world units, the side of a full-grown square
 out vec2 uv;
 out float fade;
 
-const float startScale = 0.5;  // a new particle's square is half the full side
+const float startScale = 0.7;  // a new particle's square starts at this share of the full side
 const float fadeInEnd = 0.05;  // age by which a new particle is fully visible
 const float fadeOutStart = 0.45;
 
