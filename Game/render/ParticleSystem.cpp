@@ -73,7 +73,7 @@ constexpr GLuint billboardAgeAttribute = 1;
 
 constexpr GLsizei particleStride = sizeof(Particle);
 
-const void* offsetOf(std::size_t bytes)
+const void* bufferOffset(std::size_t bytes)
 {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -102,7 +102,7 @@ GLuint createRandomTexture()
 void pointAttribute(GLuint attribute, GLint components, std::size_t offset)
 {
     glEnableVertexAttribArray(attribute);
-    glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, particleStride, offsetOf(offset));
+    glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, particleStride, bufferOffset(offset));
 }
 
 } // namespace
