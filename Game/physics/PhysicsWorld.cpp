@@ -1,6 +1,7 @@
 #include "physics/PhysicsWorld.hpp"
 
 #include "app/DebugTrace.hpp"
+#include "physics/BulletDebug.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -112,6 +113,9 @@ PhysicsWorld::PhysicsWorld()
     solver = new btSequentialImpulseConstraintSolver();
     dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(gravity);
+    // The F12 wireframes: drawing stays off until the frame switches it on.
+    bulletDebug.createResources();
+    dynamicsWorld->setDebugDrawer(&bulletDebug);
     gContactProcessedCallback = dispatchContact;
 }
 
@@ -146,6 +150,8 @@ void PhysicsWorld::exitPhysics()
     delete collisionConfiguration;
     collisionConfiguration = nullptr;
     collisionShapes.clear();
+    // The drawer outlives the world, but its GL objects go while the context still exists.
+    bulletDebug.releaseResources();
 }
 
 btRigidBody* PhysicsWorld::addBody(const BodyDescription& description)

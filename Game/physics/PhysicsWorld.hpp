@@ -42,14 +42,16 @@ extern const char* const floorMeshPath;
 // their user pointers.
 class PhysicsWorld {
 public:
-    // Builds the world with gravity and installs the contact dispatch.
+    // Builds the world with gravity, registers the wireframe drawer (with its
+    // GL objects when a context is current) and installs the contact dispatch.
     PhysicsWorld();
     // Tears the world down unless exitPhysics already has.
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Releases every body, motion state, shape and part of the world.
+    // Releases every body, motion state, shape and part of the world, and the
+    // wireframe drawer's GL objects.
     void exitPhysics();
 
     // Every factory but createTrapAreaBody returns a body whose user pointer

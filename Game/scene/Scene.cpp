@@ -12,12 +12,20 @@
 #include "gameplay/Map.hpp"
 #include "gameplay/Player.hpp"
 #include "gameplay/Trap.hpp"
+#include "physics/BulletDebug.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
+#include "render/Light.hpp"
 #include "render/Model.hpp"
+#include "render/ParticleSystem.hpp"
 #include "render/Shaders.hpp"
+#include "render/ShadowMap.hpp"
+#include "render/Skybox.hpp"
 #include "scene/SceneObject.hpp"
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cassert>
 #include <string>
 
 namespace {
@@ -43,6 +51,8 @@ const glm::vec3 throwReferenceLift{0.0f, 0.7f, 0.0f};
 constexpr float throwSpeed = 15.0f;
 
 const glm::vec3 noEnemyInReach{0.0f, -99.0f, 0.0f};
+
+constexpr float effectLifetime = 3.0f; // seconds a hit effect is shown
 constexpr float enemyReachSquared = 99999.0f;
 
 constexpr int slowTrapType = KindSlowTrap;
@@ -123,15 +133,20 @@ Scene::~Scene()
     }
     delete slowTrapPreview;
     delete damageTrapPreview;
+    for (ParticleSystem* effect : particleSystems)
+        delete effect;
+    particleSystems.clear();
 
     for (auto& entry : models)
         delete entry.second;
     models.clear();
     delete sphereModel;
+    delete skybox;
 
     delete camera;
     physicsWorld->exitPhysics();
     delete physicsWorld;
+    delete shadowMap;
 
     deleteProgram(phongProgram);
     deleteProgram(trapPlacementProgram);
@@ -146,6 +161,13 @@ bool Scene::load()
     if (!loadModels())
         return false;
     loadPrograms();
+
+    shadowMap = new ShadowMap();
+    if (!shadowMap->init(lightPosition, depthProgram, phongProgram, phongAnimatedProgram))
+        return false;
+    skybox = new Skybox(camera);
+    if (!skybox->init())
+        return false;
 
     createPlayer();
     createLevel();
@@ -190,6 +212,10 @@ void Scene::createPlayer()
     btRigidBody* body = physicsWorld->createPlayerBody();
     player = new Player(models[ModelPlayer], phongAnimatedProgram, depthAnimatedProgram, body, camera);
     player->world = physicsWorld->dynamicsWorld;
+    // The only time the skinned depth program receives the light's matrix.
+    const GLint depthVPLocation = glGetUniformLocation(player->shadowProgram, "depthVP");
+    glUseProgram(player->shadowProgram);
+    glUniformMatrix4fv(depthVPLocation, 1, GL_FALSE, glm::value_ptr(shadowMap->depthVP));
     addObject(player, body);
 }
 
@@ -258,7 +284,36 @@ int Scene::update()
         slowTrapPreview->update(frameTime);
     else if (selectedTrap == 2)
         damageTrapPreview->update(frameTime);
+
+    expireEffects();
+    startRequestedEffect();
     return removedEnemies;
+}
+
+// An effect goes in the first update after it has run for more than
+// effectLifetime, whatever its particles still do.
+void Scene::expireEffects()
+{
+    size_t i = 0;
+    while (i < particleSystems.size()) {
+        if (particleSystems[i]->time > effectLifetime) {
+            delete particleSystems[i];
+            particleSystems.erase(particleSystems.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        i += 1;
+    }
+}
+
+// NOTE: hits overwrite the one request, so of several hits in a frame only
+// the last one reported by the physics step gets an effect.
+void Scene::startRequestedEffect()
+{
+    if (!effectRequested)
+        return;
+    auto* effect = new ParticleSystem();
+    effect->init(effectKind == 0 ? ParticleExplosion : ParticleSmoke, effectPosition);
+    particleSystems.push_back(effect);
 }
 
 void Scene::removeObjectAt(size_t index)
@@ -284,12 +339,59 @@ void Scene::fireDamageTrap(Trap& trap)
     addObject(new Book(models[ModelBook], phongProgram, body), body);
 }
 
-// Render state: the window's framebuffer over the whole window, colour and
-// depth cleared. NOTE: the world itself is not drawn yet; the HUD goes on top.
 void Scene::render()
 {
+    assert(shadowMap != nullptr && skybox != nullptr && "The scene is rendered before it was loaded");
+    const glm::mat4 projection = camera->projection();
+    const glm::mat4 view = camera->view();
+    renderShadowPass();
+    renderMainPass(projection, view);
+    // Over the finished main pass, in its framebuffer and depth: the physics
+    // wireframes, then the hit effects (which set their own blending).
+    drawPhysicsWireframes(*physicsWorld->dynamicsWorld);
+    for (ParticleSystem* effect : particleSystems)
+        effect->renderEffect(frameTime);
+    // Once a rendered frame: the audio system's own work and the mute setting.
+    sound->update();
+}
+
+// Shadow pass: the shadow map's depth-only framebuffer at the window's size,
+// back faces culled; every object's depth from the light. Nothing is culled
+// against the view here, and the trap previews cast no shadow.
+void Scene::renderShadowPass()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (SceneObject* object : objects) {
+        glUseProgram(depthProgram);
+        object->drawShadow(shadowMap->depthProgram);
+    }
+}
+
+// Main pass: the window's framebuffer, back faces culled, the shadow map's
+// depth texture on its unit for the lit programs. The sky comes first, the
+// aimed trap preview last, so that its translucent area sphere is blended
+// over the finished scene.
+void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + shadowMapTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap->depthTexture);
+
+    skybox->draw();
+    for (SceneObject* object : objects)
+        object->draw(projection, view);
+    if (selectedTrap == 1)
+        slowTrapPreview->draw(projection, view);
+    else if (selectedTrap == 2)
+        damageTrapPreview->draw(projection, view);
 }
 
 bool Scene::placeObject(int request)

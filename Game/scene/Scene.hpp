@@ -11,9 +11,12 @@ class Brain;
 class btRigidBody;
 class Camera;
 class Model;
+class ParticleSystem;
 class PhysicsWorld;
 class Player;
 class SceneObject;
+class ShadowMap;
+class Skybox;
 class Sound;
 class Trap;
 
@@ -66,8 +69,12 @@ public:
 
     // One frame of the world: the physics step, every object's update, the
     // removal of the objects that asked for it with the drops of killed
-    // enemies, and damage-trap fire. Returns how many enemies were removed.
+    // enemies, damage-trap fire, and the hit effects: old ones expire, a
+    // requested one starts. Returns how many enemies were removed.
     int update();
+    // Draws one 3D frame into the window's back buffer: the shadow pass, then
+    // the sky, every object and the aimed trap preview, the physics
+    // wireframes (F12) and the hit effects, which age here. Does not present it.
     void render();
 
     // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
@@ -91,12 +98,15 @@ public:
     GLuint depthAnimatedProgram = 0;   // shadow pass of the skinned player
     PhysicsWorld* physicsWorld = nullptr; // owned
     Camera* camera = nullptr;             // owned
+    Skybox* skybox = nullptr;             // owned
+    ShadowMap* shadowMap = nullptr;       // owned
     Player* player = nullptr;             // also in objects
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
     Sound* sound = nullptr;               // lives until the process ends
     Model* sphereModel = nullptr;         // owned; the previews' area sphere
+    std::vector<ParticleSystem*> particleSystems; // owned; the live hit effects, oldest first
 
 private:
     bool loadModels();
@@ -108,4 +118,8 @@ private:
     void addObject(SceneObject* object, btRigidBody* body);
     void removeObjectAt(size_t index);
     void fireDamageTrap(Trap& trap);
+    void expireEffects();
+    void startRequestedEffect();
+    void renderShadowPass();
+    void renderMainPass(const glm::mat4& projection, const glm::mat4& view);
 };

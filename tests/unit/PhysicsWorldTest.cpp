@@ -1,3 +1,4 @@
+#include "physics/BulletDebug.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "scene/SceneObject.hpp"
 
@@ -263,12 +264,13 @@ INSTANTIATE_TEST_SUITE_P(EveryBoxBody, BodyCatalogue, testing::ValuesIn(catalogu
                              return std::string(info.param.name);
                          });
 
-TEST(PhysicsWorld, BuildsTheWorldWithGravityAndTheContactDispatch)
+TEST(PhysicsWorld, BuildsTheWorldWithGravityTheContactDispatchAndTheSilentDrawer)
 {
     PhysicsWorld physics;
     EXPECT_TRUE((physics.dynamicsWorld->getGravity() - btVector3(0, -10, 0)).fuzzyZero());
     EXPECT_EQ(gContactProcessedCallback, &dispatchContact);
-    EXPECT_EQ(physics.dynamicsWorld->getDebugDrawer(), nullptr);
+    EXPECT_EQ(physics.dynamicsWorld->getDebugDrawer(), &bulletDebug);
+    EXPECT_EQ(bulletDebug.getDebugMode(), 0);
 }
 
 TEST(PhysicsWorld, SensorBodiesHangWithoutGravity)

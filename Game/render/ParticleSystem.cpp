@@ -1,0 +1,275 @@
+#include "render/ParticleSystem.hpp"
+
+#include "app/DebugTrace.hpp"
+#include "app/Input.hpp"
+#include "render/Camera.hpp"
+#include "render/Shaders.hpp"
+#include "render/Texture.hpp"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// What sets one effect kind apart: its update program, the lifetimes that
+// program works with (seconds), the billboards' size (world units) and picture.
+struct EffectKind {
+    const char* updateVertexPath;
+    const char* updateGeometryPath;
+    float launcherLifetime;
+    float shellLifetime;
+    float secondaryShellLifetime;
+    float billboardSize;
+    const char* picturePath;
+};
+
+const EffectKind explosion = {
+    "./Quillmoor/Shader/particleUpdateShader_Explosion.vert",
+    "./Quillmoor/Shader/particleUpdateShader_Explosion.geom",
+    0.01f, 0.1f, 0.1f, 0.8f,
+    "./Quillmoor/Content/Textures/Particles/particle_fire.png",
+};
+
+const EffectKind smoke = {
+    "./Quillmoor/Shader/particleUpdateShader_Smoke.vert",
+    "./Quillmoor/Shader/particleUpdateShader_Smoke.geom",
+    0.1f, 1.0f, 1.0f, 2.0f,
+    "./Quillmoor/Content/Textures/Particles/particle_smoke.png",
+};
+
+const EffectKind* kindOfEffect(int type)
+{
+    switch (type) {
+    case ParticleExplosion:
+        return &explosion;
+    case ParticleSmoke:
+        return &smoke;
+    default:
+        return nullptr;
+    }
+}
+
+// The one particle the CPU seeds; the update programs fire the effect from it.
+constexpr float launcherType = 0.0f;
+const glm::vec3 launcherVelocity{0.0f, 0.01f, 0.0f};
+
+// Texture units as the particle programs sample them.
+constexpr GLint pictureUnit = 0;
+constexpr GLint randomUnit = 3;
+
+constexpr int randomTexels = 1000;
+
+// Attributes of the update pass: the whole Particle record.
+constexpr GLuint typeAttribute = 0;
+constexpr GLuint positionAttribute = 1;
+constexpr GLuint velocityAttribute = 2;
+constexpr GLuint ageAttribute = 3;
+// Attributes of the billboard pass: where to draw and how faded.
+constexpr GLuint billboardPositionAttribute = 0;
+constexpr GLuint billboardAgeAttribute = 1;
+
+constexpr GLsizei particleStride = sizeof(Particle);
+
+const void* bufferOffset(std::size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// The 1D texture the update programs draw their random numbers from: three
+// successive rand() values per texel, scaled to [0, 1]. Not reseeded, so
+// every effect continues the game's one sequence and looks different.
+// NOTE: scaled by RAND_MAX, not by 32767: where rand() reaches 2^31 - 1 the
+// smaller divisor would saturate nearly every texel at 1 and send all
+// particles the same way.
+GLuint createRandomTexture()
+{
+    std::vector<float> texels(randomTexels * 3);
+    for (float& value : texels)
+        value = float(std::rand()) / float(RAND_MAX);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_1D, texture);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, randomTexels, 0, GL_RGB, GL_FLOAT, texels.data());
+    glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    return texture;
+}
+
+void pointAttribute(GLuint attribute, GLint components, std::size_t offset)
+{
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, particleStride, bufferOffset(offset));
+}
+
+} // namespace
+
+ParticleSystem::ParticleSystem()
+{
+    glGenVertexArrays(1, &vao);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    if (updateProgram != 0)
+        glDeleteProgram(updateProgram);
+    if (billboardProgram != 0)
+        glDeleteProgram(billboardProgram);
+    if (randomTexture != 0)
+        glDeleteTextures(1, &randomTexture);
+    if (transformFeedbacks[0] != 0)
+        glDeleteTransformFeedbacks(2, transformFeedbacks);
+    if (particleBuffers[0] != 0)
+        glDeleteBuffers(2, particleBuffers);
+    if (vao != 0)
+        glDeleteVertexArrays(1, &vao);
+    if (texture != nullptr) {
+        texture->release();
+        delete texture;
+    }
+}
+
+bool ParticleSystem::init(int type, const glm::vec3& position)
+{
+    const EffectKind* kind = kindOfEffect(type);
+    if (kind == nullptr)
+        return true;
+
+    // Only the launcher exists at the start; every other particle descends from it.
+    Particle particles[maxParticles] = {};
+    particles[0] = {launcherType, position, launcherVelocity, 0.0f};
+
+    // Both buffers start alike; each is the capture target of its own
+    // transform-feedback object.
+    glGenTransformFeedbacks(2, transformFeedbacks);
+    glGenBuffers(2, particleBuffers);
+    for (int i = 0; i < 2; ++i) {
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedbacks[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffers[i]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof particles, particles, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, particleBuffers[i]);
+    }
+
+    updateProgram = loadFeedbackShaders(kind->updateVertexPath, kind->updateGeometryPath);
+    deltaTimeLocation = glGetUniformLocation(updateProgram, "deltaTime");
+    timeLocation = glGetUniformLocation(updateProgram, "time");
+    launcherLifetimeLocation = glGetUniformLocation(updateProgram, "launcherLifetime");
+    shellLifetimeLocation = glGetUniformLocation(updateProgram, "shellLifetime");
+    secondaryShellLifetimeLocation = glGetUniformLocation(updateProgram, "secondaryShellLifetime");
+    randomTextureLocation = glGetUniformLocation(updateProgram, "randomTexture");
+
+    glUseProgram(updateProgram);
+    glUniform1i(randomTextureLocation, randomUnit);
+    glUniform1f(launcherLifetimeLocation, kind->launcherLifetime);
+    glUniform1f(shellLifetimeLocation, kind->shellLifetime);
+    glUniform1f(secondaryShellLifetimeLocation, kind->secondaryShellLifetime);
+
+    randomTexture = createRandomTexture();
+    glActiveTexture(GL_TEXTURE0 + randomUnit);
+    glBindTexture(GL_TEXTURE_1D, randomTexture);
+
+    billboardProgram = loadBillboardShaders();
+    viewProjectionLocation = glGetUniformLocation(billboardProgram, "VP");
+    cameraPositionLocation = glGetUniformLocation(billboardProgram, "cameraPosition");
+    billboardSizeLocation = glGetUniformLocation(billboardProgram, "billboardSize");
+    textureSamplerLocation = glGetUniformLocation(billboardProgram, "textureSampler");
+
+    glUseProgram(billboardProgram);
+    glUniform1i(textureSamplerLocation, pictureUnit);
+    glUniform1f(billboardSizeLocation, kind->billboardSize);
+
+    texture = new Texture(kind->picturePath);
+    if (!texture->load())
+        return false;
+
+    debugTrace("Particle System initialized!");
+    return true;
+}
+
+void ParticleSystem::renderEffect(float frameTime)
+{
+    glBindVertexArray(vao);
+    time += frameTime;
+    updateParticles(frameTime);
+    renderParticles();
+    currentSource = currentTarget;
+    currentTarget = (currentTarget + 1) % 2;
+    glBindVertexArray(0);
+}
+
+// Update pass: transform feedback from the source into the target buffer,
+// rasterisation off (the billboard pass switches it back on).
+void ParticleSystem::updateParticles(float frameTime)
+{
+    glUseProgram(updateProgram);
+    glUniform1f(timeLocation, time);
+    glUniform1f(deltaTimeLocation, frameTime);
+
+    glActiveTexture(GL_TEXTURE0 + randomUnit);
+    glBindTexture(GL_TEXTURE_1D, randomTexture);
+
+    glEnable(GL_RASTERIZER_DISCARD);
+
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffers[currentSource]);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedbacks[currentTarget]);
+
+    pointAttribute(typeAttribute, 1, offsetof(Particle, type));
+    pointAttribute(positionAttribute, 3, offsetof(Particle, position));
+    pointAttribute(velocityAttribute, 3, offsetof(Particle, velocity));
+    pointAttribute(ageAttribute, 1, offsetof(Particle, age));
+
+    glBeginTransformFeedback(GL_POINTS);
+    if (isFirst) {
+        // The buffer holds 20 records, but only the seeded launcher is real.
+        glDrawArrays(GL_POINTS, 0, 1);
+        isFirst = false;
+    } else {
+        glDrawTransformFeedback(GL_POINTS, transformFeedbacks[currentSource]);
+    }
+    glEndTransformFeedback();
+
+    glDisableVertexAttribArray(typeAttribute);
+    glDisableVertexAttribArray(positionAttribute);
+    glDisableVertexAttribArray(velocityAttribute);
+    glDisableVertexAttribArray(ageAttribute);
+}
+
+// Billboard pass: rasterisation back on, alpha blending only while the
+// transparency setting is on, depth tested but no depth writes, so the
+// particles never hide each other or what is drawn after them.
+void ParticleSystem::renderParticles()
+{
+    glUseProgram(billboardProgram);
+    glUniform3fv(cameraPositionLocation, 1, glm::value_ptr(cameraEye));
+    glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
+
+    if (texture != nullptr)
+        texture->bind(GL_TEXTURE0 + pictureUnit);
+
+    glDisable(GL_RASTERIZER_DISCARD);
+
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffers[currentTarget]);
+
+    if (transparency) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+    }
+    glDepthMask(GL_FALSE);
+
+    // NOTE: the age goes along so that the billboards can fade out; the
+    // update programs keep it as a share of the particle's life.
+    pointAttribute(billboardPositionAttribute, 3, offsetof(Particle, position));
+    pointAttribute(billboardAgeAttribute, 1, offsetof(Particle, age));
+
+    glDrawTransformFeedback(GL_POINTS, transformFeedbacks[currentTarget]);
+
+    glDisableVertexAttribArray(billboardPositionAttribute);
+    glDisableVertexAttribArray(billboardAgeAttribute);
+    if (transparency)
+        glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}

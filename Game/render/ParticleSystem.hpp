@@ -1,0 +1,73 @@
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/vec3.hpp>
+
+class Texture;
+
+// The kinds of hit effect, as handed to ParticleSystem::init.
+enum ParticleType : int {
+    ParticleExplosion = 1, // a book hit an enemy: a burst of fire
+    ParticleSmoke = 2,     // an enemy reached the brain: a puff of smoke
+};
+
+// One particle as both particle buffers and the transform-feedback output
+// hold it. The update programs read it as attributes 0 to 3 and write it
+// back as the varyings "type1", "position1", "velocity1", "age1".
+struct Particle {
+    float type;         // 0 the launcher; the update programs give the rest their meaning
+    glm::vec3 position; // world units
+    glm::vec3 velocity; // world units per second
+    float age;          // written by the update programs
+};
+static_assert(sizeof(Particle) == 32, "the particle buffers' stride is 32 bytes");
+
+constexpr int maxParticles = 20; // per buffer; what an update emits beyond it is lost
+
+// One short-lived hit effect whose particles live on the GPU. Every frame a
+// transform-feedback pass ages, moves, emits and drops the particles of one
+// buffer into the other, and a second pass draws the written buffer as
+// camera-facing billboards; then the buffers swap roles. The CPU only seeds
+// the launcher and counts the effect's age. Each effect owns its programs,
+// buffers and textures.
+class ParticleSystem {
+public:
+    // Creates the vertex array; everything else comes with init.
+    ParticleSystem();
+    ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Seeds the launcher at the position and builds the buffers, programs and
+    // textures of the kind. False only when the picture cannot be loaded; an
+    // unknown kind does nothing and counts as done.
+    bool init(int type, const glm::vec3& position);
+
+    // One frame of the effect: ages it by the frame time (seconds), runs the
+    // update pass, draws the result and swaps the buffers.
+    void renderEffect(float frameTime);
+    void updateParticles(float frameTime);
+    void renderParticles();
+
+    Texture* texture = nullptr; // owned; the billboard picture of the kind
+    int currentSource = 0;      // buffer the next update reads
+    int currentTarget = 1;      // buffer the next update writes
+    float time = 0.0f;          // seconds since the effect started
+    bool isFirst = true;        // until the first update, which reads only the launcher
+    GLuint vao = 0;
+    GLuint updateProgram = 0;
+    GLint deltaTimeLocation = -1;
+    GLint timeLocation = -1;
+    GLint launcherLifetimeLocation = -1;
+    GLint shellLifetimeLocation = -1;
+    GLint secondaryShellLifetimeLocation = -1;
+    GLint randomTextureLocation = -1;
+    GLuint billboardProgram = 0;
+    GLint viewProjectionLocation = -1;
+    GLint cameraPositionLocation = -1;
+    GLint textureSamplerLocation = -1;
+    GLint billboardSizeLocation = -1;
+    GLuint randomTexture = 0;            // 1D, random RGB texels in [0, 1]
+    GLuint particleBuffers[2] = {};      // maxParticles records each
+    GLuint transformFeedbacks[2] = {};   // object i writes particleBuffers[i]
+};

@@ -1,0 +1,136 @@
+#include "render/ShadowMap.hpp"
+
+#include "app/Game.hpp"
+#include "render/Shaders.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace {
+
+const char* const depthDebugVertexShader = "./Quillmoor/Shader/depthDebugShader.vert";
+const char* const depthDebugFragmentShader = "./Quillmoor/Shader/depthDebugShader.frag";
+
+// Uniforms written into the programs once.
+const char* const uniformDepthVP = "depthVP";
+const char* const uniformBiasDepthVP = "biasDepthVP";
+const char* const uniformShadowMap = "shadowMap";
+const char* const uniformDebugTexture = "texture";
+
+// The light's box in its own view space, world units: 100 wide, 27 high and
+// 90 deep, not centred on the line of sight.
+constexpr float lightBoxLeft = -65.0f;
+constexpr float lightBoxRight = 35.0f;
+constexpr float lightBoxBottom = -17.0f;
+constexpr float lightBoxTop = 10.0f;
+constexpr float lightBoxNear = 220.0f;
+constexpr float lightBoxFar = 310.0f;
+
+// The point the fixed light looks at.
+const glm::vec3 lightFocus(0.0f, -3.0f, -23.0f);
+const glm::vec3 up(0.0f, 1.0f, 0.0f);
+
+// Two triangles covering the window in clip space.
+const GLfloat debugQuad[] = {
+    -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f, 0.0f,
+    -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+};
+
+// Clip space to texture space: [-1, 1] onto [0, 1] on every axis.
+glm::mat4 clipToTexture()
+{
+    return glm::mat4(0.5f, 0.0f, 0.0f, 0.0f,
+                     0.0f, 0.5f, 0.0f, 0.0f,
+                     0.0f, 0.0f, 0.5f, 0.0f,
+                     0.5f, 0.5f, 0.5f, 1.0f);
+}
+
+void uploadMatrix(GLuint program, const char* name, const glm::mat4& matrix)
+{
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+} // namespace
+
+ShadowMap::~ShadowMap()
+{
+    if (debugProgram != 0)
+        glDeleteProgram(debugProgram);
+    if (depthTexture != 0)
+        glDeleteTextures(1, &depthTexture);
+    if (framebuffer != 0)
+        glDeleteFramebuffers(1, &framebuffer);
+    if (debugVao != 0)
+        glDeleteVertexArrays(1, &debugVao);
+    if (debugQuadBuffer != 0)
+        glDeleteBuffers(1, &debugQuadBuffer);
+}
+
+// NOTE: leaves the shadow framebuffer bound, also when it fails; each pass of
+// the frame binds its own target.
+bool ShadowMap::init(const glm::vec3& lightPosition, GLuint depth, GLuint phong, GLuint phongAnimated)
+{
+    depthProgram = depth;
+    depthVPLocation = glGetUniformLocation(depthProgram, uniformDepthVP);
+    glGenVertexArrays(1, &debugVao);
+
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    createDepthTexture();
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+
+    const glm::mat4 projection = glm::ortho(lightBoxLeft, lightBoxRight, lightBoxBottom, lightBoxTop,
+                                            lightBoxNear, lightBoxFar);
+    const glm::mat4 view = glm::lookAt(lightPosition, lightFocus, up);
+    depthVP = projection * view;
+    biasDepthVP = clipToTexture() * depthVP;
+
+    createDepthView();
+
+    phongProgram = phong;
+    phongAnimatedProgram = phongAnimated;
+    uploadLightMatrices();
+    return true;
+}
+
+// A depth texture of the window's size that answers a depth comparison
+// (less-or-equal) when sampled, filtered linearly over neighbouring texels.
+void ShadowMap::createDepthTexture()
+{
+    glGenTextures(1, &depthTexture);
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+}
+
+void ShadowMap::createDepthView()
+{
+    debugProgram = loadShaders(depthDebugVertexShader, depthDebugFragmentShader);
+    debugTextureLocation = glGetUniformLocation(debugProgram, uniformDebugTexture);
+    glGenBuffers(1, &debugQuadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, debugQuadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(debugQuad), debugQuad, GL_STATIC_DRAW);
+}
+
+// The light never moves, so these are the only uploads of its matrices.
+void ShadowMap::uploadLightMatrices()
+{
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(depthVPLocation, 1, GL_FALSE, glm::value_ptr(depthVP));
+
+    for (GLuint litProgram : {phongProgram, phongAnimatedProgram}) {
+        glUseProgram(litProgram);
+        uploadMatrix(litProgram, uniformBiasDepthVP, biasDepthVP);
+        glUniform1i(glGetUniformLocation(litProgram, uniformShadowMap), shadowMapTextureUnit);
+    }
+}

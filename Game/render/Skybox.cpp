@@ -1,0 +1,88 @@
+#include "render/Skybox.hpp"
+
+#include "render/Camera.hpp"
+#include "render/Model.hpp"
+#include "render/Shaders.hpp"
+#include "render/Texture.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <string>
+
+namespace {
+
+const char* const skyVertexShader = "./Quillmoor/Shader/skyboxVertexShader.vert";
+const char* const skyFragmentShader = "./Quillmoor/Shader/skyboxFragmentShader.frag";
+const char* const sphereFile = "./Quillmoor/Content/Models/Skybox/sphere.obj";
+const char* const skyFaceDirectory = "./Quillmoor/Content/Textures/Skybox/";
+const char* const uniformMvp = "MVP";
+
+// A unit sphere scaled this far out lies well inside the camera's far plane
+// of 1000 wherever the player walks in the arena.
+constexpr float skyRadius = 300.0f; // world units
+
+std::string skyFace(const char* name)
+{
+    return std::string(skyFaceDirectory) + name;
+}
+
+} // namespace
+
+Skybox::Skybox(Camera* camera) : camera(camera)
+{
+    glGenVertexArrays(1, &vao);
+}
+
+Skybox::~Skybox()
+{
+    if (program != 0)
+        glDeleteProgram(program);
+    if (vao != 0)
+        glDeleteVertexArrays(1, &vao);
+    delete sphere;
+    if (cubeTexture != nullptr)
+        cubeTexture->release();
+    delete cubeTexture;
+}
+
+bool Skybox::init()
+{
+    program = loadShaders(skyVertexShader, skyFragmentShader);
+    mvpLocation = glGetUniformLocation(program, uniformMvp);
+    modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
+
+    cubeTexture = new Texture(skyFace("moon_posx.png"), skyFace("moon_negx.png"),
+                              skyFace("moon_posy.png"), skyFace("moon_negy.png"),
+                              skyFace("moon_posz.png"), skyFace("moon_negz.png"));
+    if (!cubeTexture->loadCube())
+        return false;
+
+    sphere = new Model();
+    return sphere->loadMesh(sphereFile);
+}
+
+void Skybox::draw()
+{
+    glUseProgram(program);
+    glBindVertexArray(vao);
+
+    // Sky state: front faces culled to see the sphere from inside, depth test
+    // less-or-equal; both put back afterwards.
+    GLint savedCullFace = GL_BACK;
+    GLint savedDepthFunc = GL_LESS;
+    glGetIntegerv(GL_CULL_FACE_MODE, &savedCullFace);
+    glGetIntegerv(GL_DEPTH_FUNC, &savedDepthFunc);
+    glCullFace(GL_FRONT);
+    glDepthFunc(GL_LEQUAL);
+
+    // NOTE: the sphere stays centred on the world origin; it does not follow the camera.
+    const glm::mat4 mvp = camera->projection() * camera->view() * modelMatrix;
+    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+    cubeTexture->bindCube();
+    sphere->render();
+
+    glCullFace(static_cast<GLenum>(savedCullFace));
+    glDepthFunc(static_cast<GLenum>(savedDepthFunc));
+    glBindVertexArray(0);
+}

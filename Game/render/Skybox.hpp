@@ -1,0 +1,35 @@
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+
+class Camera;
+class Model;
+class Texture;
+
+// The night sky: a large sphere around the world origin with a six-sided cube
+// map, seen from inside. It is drawn first in the main pass and writes its
+// depth, so everything after it lies in front.
+class Skybox {
+public:
+    // Needs a current GL context: makes the sky's vertex array.
+    explicit Skybox(Camera* camera);
+    ~Skybox();
+    Skybox(const Skybox&) = delete;
+    Skybox& operator=(const Skybox&) = delete;
+
+    // Builds the program and loads the six sky faces and the sphere. False
+    // when a face or the sphere cannot be read.
+    bool init();
+    // Draws the sky for the camera's current view. Cull-face mode and depth
+    // function are as before afterwards, and no vertex array is bound.
+    void draw();
+
+    Camera* camera;                 // not owned
+    Texture* cubeTexture = nullptr; // owned
+    Model* sphere = nullptr;        // owned
+    GLuint vao = 0;
+    GLuint program = 0;
+    GLint mvpLocation = -1;         // "MVP" in program
+    glm::mat4 modelMatrix{1.0f};    // the sphere's scale after init
+};
