@@ -31,8 +31,8 @@ glm::mat4 turnedAround(const glm::mat4& m)
 }
 
 // NOTE: the ground probe and the jump read the motion state's transform, not
-// the body's own: it is where the last physics step left the body, before
-// the player's step and turn.
+// the body's own: it holds where the physics last put the body and does not
+// see the step and turn that the player writes into the body.
 btTransform motionStateTransform(const btRigidBody* body)
 {
     btTransform transform;
@@ -53,10 +53,10 @@ glm::mat4 playerStartMatrix()
     return turnedAround(glm::translate(glm::mat4(1.0f), startPosition));
 }
 
-glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& moveOffset, float turnAngle)
+glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& step, float turnDegrees)
 {
-    return playerFrame * glm::translate(glm::mat4(1.0f), moveOffset) *
-           glm::rotate(glm::mat4(1.0f), turnAngle * degreesToRadians, upAxis);
+    return playerFrame * glm::translate(glm::mat4(1.0f), step) *
+           glm::rotate(glm::mat4(1.0f), turnDegrees * degreesToRadians, upAxis);
 }
 
 Player::Player(Model* playerModel, GLuint litProgram, GLuint depthProgram, btRigidBody* playerBody,
@@ -102,7 +102,7 @@ void Player::update(float dt)
 
 // Advances the walking animation (backwards while walking backwards) and
 // sends its bone matrices to both skinning programs, transposed because the
-// model's matrices are row-major.
+// model's matrices are row-major. Leaves `program` bound.
 void Player::uploadBoneTransforms(float dt)
 {
     animationTime += animationSpeed * dt;

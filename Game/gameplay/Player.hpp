@@ -13,9 +13,9 @@ constexpr int maxSkinningBones = 100;
 // Where the player appears and reappears: ten units above the origin, facing −z.
 glm::mat4 playerStartMatrix();
 
-// The player's frame after a step by moveOffset in its own frame, then a turn
-// by turnAngle degrees about its own up axis (positive turns left).
-glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& moveOffset, float turnAngle);
+// The player's frame after a step in its own frame (z forward, x left), then
+// a turn about its own up axis (degrees, positive turns left).
+glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& step, float turnDegrees);
 
 // The character the user steers: a skinned model on a box body that falls and
 // collides under physics and is shifted and turned by the frame's input. It

@@ -168,21 +168,22 @@ bool Scene::load()
     return true;
 }
 
-// Loads every model in table order; the table fills once all have loaded.
+// Loads every model in table order. A model that fails ends the load; the
+// ones before it are in the table and go with the scene.
 bool Scene::loadModels()
 {
-    std::map<int, Model*> loaded;
     for (const ModelFile& file : modelFiles) {
         Model* model = new Model();
-        if (!model->loadMesh(modelDirectory + file.path))
+        if (!model->loadMesh(modelDirectory + file.path)) {
+            delete model;
             return false;
+        }
         debugTrace(file.trace);
         if (file.key == sphereModelKey)
             sphereModel = model;
         else
-            loaded[file.key] = model;
+            models[file.key] = model;
     }
-    models = loaded;
     return true;
 }
 

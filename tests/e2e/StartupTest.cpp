@@ -1,4 +1,5 @@
 #include "support/GameProcess.hpp"
+#include "support/ScreenPictures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@ constexpr int fatalExitStatus = 255; // -1 as the shell sees it
 // Starts the match: Space pressed and released on the title screen.
 void startMatch(GameProcess& game)
 {
-    ASSERT_NE(game.window(), 0u) << game.standardError();
-    pauseSeconds(0.5);
+    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
     game.tapKey("space");
     pauseSeconds(1.0);
 }
@@ -88,8 +88,7 @@ TEST(Match, SettingsKeysAnnounceAfterTheStart)
 TEST(Match, KeysPressedOnTheTitleScreenAreDropped)
 {
     GameProcess game(std::string("width=640;\nheight=480;\n"));
-    ASSERT_NE(game.window(), 0u);
-    pauseSeconds(0.5);
+    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
     for (const char* key : {"F2", "F3", "F9", "m", "g"})
         game.tapKey(key);
     pauseSeconds(0.5);

@@ -75,7 +75,8 @@ def write_dae(folder, file_name, material, part, sheet, texture_name, joints, ti
             pairs += [str(bone), str(len(weights))]
             weights.append(weight)
 
-    triangles = " ".join(f"{position_index[k] - 1} {normal_index[k] - 1} {uv_index[k] - 1}" for k in range(len(corners)))
+    triangles = " ".join(f"{position_index[k] - 1} {normal_index[k] - 1} {uv_index[k] - 1}"
+                         for k in range(len(corners)))
     geometry = (f'<geometry id="{name}-mesh" name="{name}"><mesh>\n'
                 + source(f"{name}-positions", [float(c) for p in positions for c in p], 3, "XYZ")
                 + source(f"{name}-normals", [float(c) for n in normals for c in n], 3, "XYZ")
@@ -120,7 +121,8 @@ def write_dae(folder, file_name, material, part, sheet, texture_name, joints, ti
         f'<library_images><image id="{material}-image" name="{material}-image">'
         f"<init_from>{texture_path}</init_from></image></library_images>\n"
         f'<library_effects><effect id="{material}-effect"><profile_COMMON>'
-        f'<newparam sid="{material}-surface"><surface type="2D"><init_from>{material}-image</init_from></surface></newparam>'
+        f'<newparam sid="{material}-surface"><surface type="2D"><init_from>{material}-image</init_from>'
+        "</surface></newparam>"
         f'<newparam sid="{material}-sampler"><sampler2D><source>{material}-surface</source></sampler2D></newparam>'
         f'<technique sid="common"><lambert><diffuse><texture texture="{material}-sampler" texcoord="UVMap"/>'
         f"</diffuse></lambert></technique></profile_COMMON></effect></library_effects>\n"
@@ -134,7 +136,8 @@ def write_dae(folder, file_name, material, part, sheet, texture_name, joints, ti
         f"{joint_nodes(joints, root, 1)}</node>\n"
         f'<node id="{name}" name="{name}" type="NODE"><matrix sid="transform">{matrix_text(np.eye(4))}</matrix>'
         f'<instance_controller url="#{name}-skin"><skeleton>#{joints[root].name}</skeleton>'
-        f'<bind_material><technique_common><instance_material symbol="{material}-material" target="#{material}-material">'
+        f'<bind_material><technique_common>'
+        f'<instance_material symbol="{material}-material" target="#{material}-material">'
         f'<bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/></instance_material>'
         f"</technique_common></bind_material></instance_controller></node>\n"
         '</visual_scene></library_visual_scenes>\n'

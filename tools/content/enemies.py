@@ -4,16 +4,11 @@ import math
 
 import numpy as np
 
-from meshkit import (along, align_y, box, chain, cylinder, facing, lathe, merge, planar, rotate, rounded_outline,
-                     slab, solid, sphere, translate)
+from meshkit import (along, align_y, box, chain, cylinder, facing, finished, lathe, merge, planar, rotate,
+                     rounded_outline, slab, solid, sphere, translate)
 from texsheet import Sheet, font
 
-SLATE = (70, 76, 98)
 GLOW = (150, 255, 210)
-
-
-def finished(part, crease, uv):
-    return part.shade(crease).paint(solid(uv))
 
 
 def angry_face(draw, area, background, ink, scanlines=True):
@@ -144,6 +139,17 @@ def limb(start, end, radius, segments=8):
     return lathe([(radius, 0), (radius * 0.9, 1)], segments).transform(align_y(start, end))
 
 
+def stomping_legs(sheet, spread, hip_height, foot_colour, leg_colour):
+    """A boss's two thick legs on big flat feet, `spread` either side of the middle."""
+    parts = []
+    for sign in (-1, 1):
+        foot = box((1.0, 0.45, 1.45), centre=(sign * spread, 0.225, 0.18), bevel=0.1)
+        parts.append(finished(foot, 0, sheet.colour(foot_colour)))
+        leg = limb((sign * spread, 0.4, -0.1), (sign * spread, hip_height, -0.15), 0.33)
+        parts.append(finished(leg, 50, sheet.colour(leg_colour)))
+    return parts
+
+
 def pixel_face(draw, w, h, background, colour):
     """A blocky arcade-screen face on a 16 x 12 pixel grid."""
     draw.rectangle((0, 0, w, h), fill=(24, 22, 36))
@@ -211,15 +217,13 @@ def boss():
         part.paint(planar(flank_uv, (0, 1.2, 0.8), (0, 0, -1), (0, 1, 0), 2.0, 4.2), where=facing((-1, 0, 0), 0.95))
     console = finished(box((3.2, 0.3, 1.0), centre=(0, 3.25, 0.85), bevel=0.05).transform(
         chain(translate(0, 3.25, 0.85), rotate(12, (1, 0, 0)), translate(0, -3.25, -0.85))), 0, sheet.colour(panel))
-    parts = [lower, upper, top, console]
+    parts = [lower, upper, top, console, *stomping_legs(sheet, 0.85, 1.5, dark, panel)]
     parts.append(finished(limb((-0.8, 3.3, 0.95), (-0.8, 3.75, 1.0), 0.05, 6), 40, sheet.colour((200, 200, 210))))
     parts.append(finished(sphere(0.16, 8, 6).transform(translate(-0.8, 3.82, 1.0)), 180, sheet.colour(red)))
     for k, colour in enumerate((red, yellow, (90, 200, 250), (120, 230, 120))):
         button = cylinder(0.11, 0.1, 8).transform(chain(translate(0.1 + 0.42 * k, 3.38, 0.95), rotate(12, (1, 0, 0))))
         parts.append(finished(button, 40, sheet.colour(colour)))
     for sign in (-1, 1):
-        parts.append(finished(box((1.0, 0.45, 1.5), centre=(sign * 0.85, 0.225, 0.2), bevel=0.1), 0, sheet.colour(dark)))
-        parts.append(finished(limb((sign * 0.85, 0.4, -0.1), (sign * 0.85, 1.5, -0.2), 0.32), 50, sheet.colour(panel)))
         shoulder = (sign * 1.72, 4.5, -0.4)
         elbow = (sign * 2.05, 3.55, 0.1)
         fist = (sign * 2.0, 2.75, 0.95)
@@ -249,7 +253,8 @@ def end_boss():
             draw.polygon([(cx - sign * w * 0.13, h * 0.3), (cx + sign * w * 0.12, h * 0.42),
                           (cx + sign * w * 0.08, h * 0.56), (cx - sign * w * 0.1, h * 0.5)], fill=(255, 70, 70))
             draw.ellipse((cx - w * 0.025, h * 0.42, cx + w * 0.025, h * 0.52), fill=(255, 230, 200))
-        draw.polygon([(w * 0.3, h * 0.7), (w * 0.7, h * 0.7), (w * 0.62, h * 0.82), (w * 0.38, h * 0.82)], fill=(255, 70, 70))
+        mouth = [(w * 0.3, h * 0.7), (w * 0.7, h * 0.7), (w * 0.62, h * 0.82), (w * 0.38, h * 0.82)]
+        draw.polygon(mouth, fill=(255, 70, 70))
         for k in range(7):
             x = w * (0.33 + 0.05 * k)
             draw.polygon([(x, h * 0.7), (x + w * 0.05, h * 0.7), (x + w * 0.025, h * 0.76)], fill=(255, 240, 230))
@@ -284,7 +289,8 @@ def end_boss():
     torso.paint(planar(front_uv, (-1.2, 1.85, 0), (1, 0, 0), (0, 1, 0), 2.4, 1.8), where=facing((0, 0, 1), 0.95))
     parts = [tv, torso,
              finished(limb((0, 3.7, -0.2), (0, 3.95, -0.2), 0.3), 50, sheet.colour(trim)),
-             finished(box((1.9, 0.16, 0.36), centre=(0, 5.62, -0.15), bevel=0.04), 0, sheet.colour(gold))]
+             finished(box((1.9, 0.16, 0.36), centre=(0, 5.62, -0.15), bevel=0.04), 0, sheet.colour(gold)),
+             *stomping_legs(sheet, 0.8, 1.8, dark, trim)]
     for k in range(5):
         height = 0.24 if k % 2 else 0.3
         spike = lathe([(0.15, 0), (0, height)], 6).transform(translate(-0.76 + 0.38 * k, 5.62, -0.15))
@@ -292,8 +298,6 @@ def end_boss():
         parts.append(finished(sphere(0.05, 6, 4).transform(translate(-0.76 + 0.38 * k, 5.62 + height, -0.15)), 180,
                               sheet.colour((240, 80, 110))))
     for sign in (-1, 1):
-        parts.append(finished(box((1.0, 0.45, 1.4), centre=(sign * 0.8, 0.225, 0.15), bevel=0.1), 0, sheet.colour(dark)))
-        parts.append(finished(limb((sign * 0.8, 0.4, -0.1), (sign * 0.8, 1.8, -0.1), 0.34), 50, sheet.colour(trim)))
         shoulder = (sign * 1.5, 3.4, -0.1)
         hand = (sign * 1.85, 2.2, 0.9)
         parts.append(finished(sphere(0.36, 10, 6).transform(translate(*shoulder)), 180, sheet.colour(trim)))

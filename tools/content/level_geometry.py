@@ -4,8 +4,8 @@ The floor is one flat-shaded tile per grid cell plus earth banks wherever two
 neighbouring cells meet at different heights. The walls mesh holds the wall
 ring (inner faces, caps, battlements; the outer faces are left out so that the
 third-person camera looks through a wall it has backed into, like into a
-doll's house) and every solid decoration: gate pilasters, buttresses, giant
-books, trees and rocks.
+doll's house) and every solid decoration: gate frames, pilasters, banners,
+giant books, inkpots with quills, lanterns, trees and rocks.
 """
 
 import math
@@ -14,7 +14,7 @@ import random
 import numpy as np
 
 import level_layout as plan
-from level_mesh import Mesh, icosahedron, planar_uvs, rect_uvs, rotation_y
+from level_mesh import Mesh, icosahedron, normalized, planar_uvs, rect_uvs, rotation_y
 
 UP = (0.0, 1.0, 0.0)
 GRASS_SCALE = 8.0   # world units per repeat of a grass texture
@@ -23,22 +23,27 @@ EARTH_SCALE = 8.0   # world units per repeat of the bank texture
 STONE_SCALE = 4.0   # world units per repeat of the wall and trim textures
 LIP_SKIP = 0.1      # bank texture rows of grass lip, left out under paved edges
 
-# Cells of the props atlas (props.png, 4 x 4 cells), as (column, row) from the top left.
+# Cells of the props atlas (props.png, a grid of 8 x 8 squares of 64 pixels), as
+# (column, row, squares across) from the top left.
+ATLAS_GRID = 8
 ATLAS = {
-    "spine_red": (0, 0), "spine_blue": (1, 0), "spine_mustard": (2, 0), "spine_green": (3, 0),
-    "spine_plum": (0, 1), "spine_teal": (1, 1), "spine_rose": (2, 1), "spine_slate": (3, 1),
-    "leaves": (0, 2), "leaves_dark": (1, 2), "bark": (2, 2), "rock": (3, 2),
-    "portal": (0, 3), "banner": (1, 3), "pine": (2, 3), "pages": (3, 3),
+    "spine_red": (0, 0, 2), "spine_blue": (2, 0, 2), "spine_mustard": (4, 0, 2), "spine_green": (6, 0, 2),
+    "spine_plum": (0, 2, 2), "spine_teal": (2, 2, 2), "spine_rose": (4, 2, 2), "spine_slate": (6, 2, 2),
+    "leaves": (0, 4, 2), "leaves_dark": (2, 4, 2), "pine": (4, 4, 2), "rock": (6, 4, 2),
+    "portal": (0, 6, 2), "banner": (2, 6, 2),
+    "bark": (4, 6, 1), "pages": (5, 6, 1), "ink": (6, 6, 1), "feather": (7, 6, 1),
+    "lamp": (4, 7, 1), "iron": (5, 7, 1), "gold": (6, 7, 1), "shaft": (7, 7, 1),
 }
 SPINES = [name for name in ATLAS if name.startswith("spine_")]
 
 
-def atlas_rect(name, inset=0.06):
+def atlas_rect(name, inset=0.08):
     """UV rectangle of an atlas cell, kept clear of its neighbours for mip-mapping."""
-    column, row = ATLAS[name]
-    u0, v1 = column / 4.0, 1.0 - row / 4.0
-    pad = inset / 4.0
-    return (u0 + pad, v1 - 0.25 + pad, u0 + 0.25 - pad, v1 - pad)
+    column, row, span = ATLAS[name]
+    size = span / ATLAS_GRID
+    u0, v1 = column / ATLAS_GRID, 1.0 - row / ATLAS_GRID
+    pad = inset * size
+    return (u0 + pad, v1 - size + pad, u0 + size - pad, v1 - pad)
 
 
 # --- floor -------------------------------------------------------------------
@@ -53,7 +58,7 @@ def _cell_uvs(region, points):
         uvs = []
         for x, z in zip(xs, zs):
             if region.uv == "lane_z":
-                across = x if a0 < 0 else abs(x)
+                across = x if a0 < 0 else abs(x)  # the centre lane spans both halves
                 uvs.append(((across - a0) / (a1 - a0), -z / PAVING_SCALE))
             else:
                 uvs.append(((z - a0) / (a1 - a0), x / PAVING_SCALE))
@@ -110,24 +115,6 @@ def _add_bank(mesh, edge_a, edge_b, region_a, region_b, facing_a, facing_b):
         mesh.polygon("earth", points, uvs, facing)
 
 
-def build_floor():
-    mesh = Mesh()
-    grid = {}
-    for x0, x1, z0, z1, region in cells():
-        _add_tile(mesh, region, x0, x1, z0, z1)
-        grid[(x0, z0)] = (x1, z1, region)
-    for (x0, z0), (x1, z1, region) in grid.items():
-        east = grid.get((x1, z0))
-        if east:
-            _add_bank(mesh, (x1, z0), (x1, z1), region, east[2], (-1, 0, 0), (1, 0, 0))
-        south = grid.get((x0, z1))
-        if south:
-            _add_bank(mesh, (x0, z1), (x1, z1), region, south[2], (0, 0, -1), (0, 0, 1))
-    for gate in _gates():
-        _add_gate_floor(mesh, gate)
-    return mesh
-
-
 # --- faces of the walls mesh ---------------------------------------------------
 
 def _stone_face(mesh, material, points, facing):
@@ -171,14 +158,13 @@ class WallFrame:
         return (1, 0, 0) if self.side in ("north", "south") else (0, 0, 1)
 
     def floor_at(self, along):
-        """Floor height just inside this wall."""
-        inside = self.inner - np.sign(self.outer - self.inner) * 0.01
-        along = float(np.clip(along, -plan.ARENA_X + 0.01, plan.ARENA_X - 0.01)) \
-            if self.side in ("north", "south") else \
-            float(np.clip(along, plan.ARENA_NORTH + 0.01, plan.ARENA_SOUTH - 0.01))
+        """Floor height just inside this wall, `along` it (kept within the arena)."""
         if self.side in ("north", "south"):
-            return plan.floor_height(along, inside)
-        return plan.floor_height(inside, along)
+            along = min(max(along, -plan.ARENA_X + 0.01), plan.ARENA_X - 0.01)
+        else:
+            along = min(max(along, plan.ARENA_NORTH + 0.01), plan.ARENA_SOUTH - 0.01)
+        x, _, z = self.point(along, -0.01, 0.0)
+        return plan.floor_height(x, z)
 
     def quad(self, a0, a1, into0, into1, y0, y1):
         """Corners of an axis-aligned rectangle in this frame (one of the ranges is empty)."""
@@ -421,6 +407,65 @@ def _rock(mesh, rng, x, z, size):
           rng.uniform(0, math.pi), cut_below=base)
 
 
+def _tube(mesh, start, end, radius, sides, cell):
+    """A thin closed-ended shaft between two points."""
+    start, end = np.asarray(start, float), np.asarray(end, float)
+    axis = normalized(end - start)
+    side = normalized(np.cross(axis, (0.0, 1.0, 0.0) if abs(axis[1]) < 0.9 else (1.0, 0.0, 0.0)))
+    other = np.cross(axis, side)
+    ring = [side * math.cos(2 * math.pi * k / sides) + other * math.sin(2 * math.pi * k / sides)
+            for k in range(sides)]
+    u0, v0, u1, v1 = atlas_rect(cell)
+    for k in range(sides):
+        r0, r1 = ring[k] * radius, ring[(k + 1) % sides] * radius
+        mesh.polygon("props", [start + r0, start + r1, end + r1, end + r0],
+                     [(u0, v0), (u1, v0), (u1, v1), (u0, v1)], (ring[k] + ring[(k + 1) % sides]) / 2)
+    _atlas_face(mesh, cell, [end + r * radius for r in ring], axis)
+
+
+def _vane(mesh, start, end, width):
+    """A quill's feather along the top of its shaft, seen from both sides."""
+    start, end = np.asarray(start, float), np.asarray(end, float)
+    axis = end - start
+    side = normalized(np.cross(axis, (0.0, 1.0, 0.0)))
+    facing = np.cross(side, axis)
+    u0, v0, u1, v1 = atlas_rect("feather")
+    steps = 8
+    for k in range(steps):
+        t0, t1 = 0.35 + 0.65 * k / steps, 0.35 + 0.65 * (k + 1) / steps
+        w0, w1 = (width * math.sin(math.pi * (t - 0.35) / 0.65) ** 0.6 for t in (t0, t1))
+        points = [start + axis * t0 - side * w0 * 0.7, start + axis * t1 - side * w1 * 0.7,
+                  start + axis * t1 + side * w1, start + axis * t0 + side * w0]
+        uvs = [(u0, v0 + (v1 - v0) * k / steps), (u0, v0 + (v1 - v0) * (k + 1) / steps),
+               (u1, v0 + (v1 - v0) * (k + 1) / steps), (u1, v0 + (v1 - v0) * k / steps)]
+        mesh.polygon("props", points, uvs, facing)
+        mesh.polygon("props", points, uvs, -facing)
+
+
+def _inkpot(mesh, x, z, lean):
+    """A giant glass inkpot with a quill standing in it."""
+    base = plan.floor_height(x, z)
+    centre = np.array([x, base, z])
+    _prism(mesh, centre, 1.5, 1.3, base - 0.1, base + 1.8, 8, "ink", 0.2)
+    _prism(mesh, centre, 1.3, 0.65, base + 1.8, base + 2.3, 8, "ink", 0.2)
+    _prism(mesh, centre, 0.7, 0.7, base + 2.3, base + 2.7, 8, "gold", 0.2)
+    tip = centre + np.array([lean[0] * 7.0, 9.0, lean[1] * 7.0])
+    foot = centre + np.array([0.0, 2.2, 0.0])
+    _tube(mesh, foot, tip, 0.1, 5, "shaft")
+    _vane(mesh, foot, tip, 0.9)
+
+
+def _lantern(mesh, x, z):
+    """A lantern on an iron post beside a lane."""
+    base = plan.floor_height(x, z)
+    centre = np.array([x, base, z])
+    _prism(mesh, centre, 0.14, 0.1, base - 0.1, base + 2.4, 5, "iron", 0.3)
+    _prism(mesh, centre, 0.32, 0.32, base + 2.4, base + 3.0, 4, "lamp", math.pi / 4)
+    _prism(mesh, centre, 0.5, 0.0, base + 3.0, base + 3.45, 4, "iron", math.pi / 4)
+    _atlas_face(mesh, "iron", [(x + 0.5 * math.cos(math.pi / 4 + k * math.pi / 2), base + 3.0,
+                                z + 0.5 * math.sin(math.pi / 4 + k * math.pi / 2)) for k in range(4)], (0, -1, 0))
+
+
 def _banner(mesh, side, along, width, top, length):
     """A banner hung flat against a wall's inner face."""
     frame = WallFrame(side)
@@ -465,6 +510,10 @@ def build_walls():
         _tree(mesh, rng, x, z, kind)
     for x, z, size in plan.ROCKS:
         _rock(mesh, rng, x, z, size)
+    for x, z, lean in plan.INKPOTS:
+        _inkpot(mesh, x, z, lean)
+    for x, z in plan.LANTERNS:
+        _lantern(mesh, x, z)
     for row in plan.BANNERS:
         _banner(mesh, *row)
     return mesh

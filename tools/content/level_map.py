@@ -15,6 +15,14 @@ ROUTE_COLOURS = [(214, 60, 60), (40, 110, 210), (236, 140, 20), (140, 60, 190)]
 ROUTE_OFFSETS = [(2, 0), (0, -2), (0, 2), (-2, 0)]    # keep shared stretches apart, in pixels
 HEIGHT_STOPS = [(-12.0, (58, 84, 140)), (-8.0, (84, 146, 170)), (-4.0, (150, 196, 146)),
                 (0.0, (238, 222, 160)), (2.0, (250, 240, 214))]
+PLAYER_HEIGHT = 2.0             # a player standing on hatched ground is not wholly in the light's box
+AREA_LABELS = [  # (x, z, text) written on the floor, beside the route lines
+    (-2.2, -69.0, "gate\npit\n-11.2"), (21.2, -74.8, "gate landing -6.6"), (-21.2, -74.8, "gate landing -6.6"),
+    (-8.5, -47.0, "terraces"), (8.5, -47.0, "terraces"), (-2.2, -45.0, "centre\nlane"),
+    (-24.0, -46.0, "ledge"), (24.0, -46.0, "ledge"), (-8.0, -25.0, "cross lane"),
+    (0.0, -12.0, "plateau 0"), (-19.2, -40.0, "outer\nlane"), (14.9, -40.0, "outer\nlane"),
+    (-11.0, -10.0, "inkpot"), (11.0, -10.5, "inkpot"), (0.0, 5.5, "plaza"),
+]
 FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 # The fixed light and its orthographic box, as the shadow map sets them up.
@@ -102,7 +110,7 @@ def _floor_layer(floor, xs, zs):
     outside = np.isnan(heights)
     rgb[outside] = (246, 246, 248)
     points = np.stack([xs, np.nan_to_num(heights), zs], axis=-1)
-    shaded = ~outside & ~(light_box_covers(points) & light_box_covers(points + (0, 3.0, 0)))
+    shaded = ~outside & ~(light_box_covers(points) & light_box_covers(points + (0, PLAYER_HEIGHT, 0)))
     hatch = ((np.arange(xs.shape[1])[None, :] + np.arange(xs.shape[0])[:, None]) % 8) < 2
     rgb[shaded & hatch] = rgb[shaded & hatch] * 0.55
     return rgb, heights
@@ -131,6 +139,13 @@ def _draw_routes(draw, font):
         sx, sy = pixels[0]
         label_x = sx + (12 if route[0][0] >= 0 and number != 3 else -34)
         draw.text((label_x, sy + (6 if number in (0, 3) else -20)), f"R{number}", fill=colour, font=font)
+
+
+def _draw_area_labels(draw, font):
+    for x, z, text in AREA_LABELS:
+        px, py = to_pixel(x, z)
+        draw.multiline_text((px, py), text, fill=(40, 40, 48), font=font, anchor="mm", align="center",
+                            stroke_width=2, stroke_fill=(255, 255, 255))
 
 
 def _draw_brain_and_start(draw, font):
@@ -184,7 +199,7 @@ def _draw_legend(draw, left, font):
         y += 20
     draw.text((left, y), "(+) player start (0, 10, 0)", fill=(0, 0, 0), font=font)
     y += 20
-    draw.text((left, y), "hatched: outside the\nshadow light's box", fill=(0, 0, 0), font=font)
+    draw.text((left, y), "hatched: a player standing here\nis not wholly inside the\nshadow light's box", fill=(0, 0, 0), font=font)
 
 
 def draw_map(floor, walls, path):
@@ -196,6 +211,7 @@ def draw_map(floor, walls, path):
     draw = ImageDraw.Draw(image)
     font = _font(12)
     _draw_walls(draw, walls)
+    _draw_area_labels(draw, _font(11))
     _draw_routes(draw, font)
     _draw_brain_and_start(draw, font)
     _draw_axes(draw, size, font)

@@ -114,18 +114,6 @@ def write_obj(mesh, obj_path, materials, title):
     mtl_path.write_text("\n".join(mtl_lines) + "\n")
 
 
-def box_faces(x0, x1, y0, y1, z0, z1):
-    """The six faces of an axis-aligned box as (name, corners, outward normal)."""
-    return [
-        ("top", [(x0, y1, z0), (x1, y1, z0), (x1, y1, z1), (x0, y1, z1)], (0, 1, 0)),
-        ("bottom", [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)], (0, -1, 0)),
-        ("+x", [(x1, y0, z0), (x1, y1, z0), (x1, y1, z1), (x1, y0, z1)], (1, 0, 0)),
-        ("-x", [(x0, y0, z0), (x0, y1, z0), (x0, y1, z1), (x0, y0, z1)], (-1, 0, 0)),
-        ("+z", [(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], (0, 0, 1)),
-        ("-z", [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0)], (0, 0, -1)),
-    ]
-
-
 def planar_uvs(points, normal, scale):
     """World-planar texture coordinates: one repeat every `scale` units."""
     axis = int(np.argmax(np.abs(normal)))

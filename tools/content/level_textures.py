@@ -173,9 +173,13 @@ SPINE_COLOURS = {
 }
 
 
-def _cell_box(name, cell):
-    column, row = ATLAS[name]
-    return column * cell, row * cell
+ATLAS_SQUARE = 64  # pixels of one atlas grid square
+
+
+def _cell(name):
+    """Pixel box (left, top, size) of an atlas cell."""
+    column, row, span = ATLAS[name]
+    return column * ATLAS_SQUARE, row * ATLAS_SQUARE, span * ATLAS_SQUARE
 
 
 def _paint_spine(pixels, left, top, cell, colour, rng):
@@ -183,7 +187,7 @@ def _paint_spine(pixels, left, top, cell, colour, rng):
     roundness = 0.18 * (np.abs(x - cell / 2) / (cell / 2)) ** 2
     pixels[top:top + cell, left:left + cell] = _shade(colour, -roundness[None, :].repeat(cell, 0))
     gold = (240, 214, 140)
-    for band in (10, 18, cell - 22, cell - 14):
+    for band in (12, 19, cell - 23, cell - 16):
         pixels[top + band:top + band + 4, left:left + cell] = gold
     label_top = top + int(cell * 0.3)
     pixels[label_top:label_top + int(cell * 0.22), left + 30:left + cell - 30] = (246, 236, 214)
@@ -193,30 +197,61 @@ def _paint_spine(pixels, left, top, cell, colour, rng):
         pixels[row:row + 3, left + 36:left + 36 + length] = _shade(colour, -0.3)
 
 
+def _fill(pixels, name, colour, grain=None, amount=0.0):
+    left, top, size = _cell(name)
+    box = (slice(top, top + size), slice(left, left + size))
+    pixels[box] = _shade(colour, 0.0 if grain is None else grain[box] * amount)
+    return box
+
+
 def props(seed):
-    """The decoration atlas: 4 x 4 cells of 128 pixels (see level_geometry.ATLAS)."""
+    """The decoration atlas (see level_geometry.ATLAS for its cells)."""
     rng = np.random.default_rng(seed)
-    cell, size = 128, 512
+    size = 512
     pixels = np.zeros((size, size, 3))
     grain = _grain(rng, size)
     for name, colour in SPINE_COLOURS.items():
-        left, top = _cell_box(name, cell)
+        left, top, cell = _cell(name)
         _paint_spine(pixels, left, top, cell, colour, rng)
-    plain = {"leaves": ((150, 204, 128), 0.08), "leaves_dark": ((104, 170, 120), 0.08),
-             "pine": ((92, 150, 124), 0.07), "rock": ((170, 174, 190), 0.1),
-             "bark": ((150, 112, 88), 0.08)}
-    for name, (colour, amount) in plain.items():
-        left, top = _cell_box(name, cell)
-        pixels[top:top + cell, left:left + cell] = _shade(colour, grain[top:top + cell, left:left + cell] * amount)
-    left, top = _cell_box("bark", cell)
-    for stripe in range(0, cell, 11):
-        pixels[top:top + cell, left + stripe:left + stripe + 2] = (126, 92, 72)
-    left, top = _cell_box("pages", cell)
-    pixels[top:top + cell, left:left + cell] = (246, 240, 224)
-    pixels[top:top + cell:5, left:left + cell] = (222, 212, 192)
-    _paint_portal(pixels, *_cell_box("portal", cell), cell)
-    _paint_banner(pixels, *_cell_box("banner", cell), cell)
+    for name, colour, amount in (("leaves", (150, 204, 128), 0.08), ("leaves_dark", (104, 170, 120), 0.08),
+                                 ("pine", (92, 150, 124), 0.07), ("rock", (170, 174, 190), 0.1),
+                                 ("iron", (84, 92, 100), 0.05),
+                                 ("gold", (236, 200, 118), 0.05), ("shaft", (226, 214, 188), 0.04)):
+        _fill(pixels, name, colour, grain, amount)
+    rows, columns = _fill(pixels, "bark", (150, 112, 88), grain, 0.08)
+    pixels[rows, columns.start:columns.stop:9] = (126, 92, 72)
+    rows, columns = _fill(pixels, "pages", (246, 240, 224))
+    pixels[rows.start:rows.stop:5, columns] = (222, 212, 192)
+    _paint_ink(pixels, *_cell("ink"))
+    _paint_feather(pixels, *_cell("feather"))
+    _paint_lamp(pixels, *_cell("lamp"))
+    _paint_portal(pixels, *_cell("portal"))
+    _paint_banner(pixels, *_cell("banner"))
     return _to_image(pixels)
+
+
+def _paint_ink(pixels, left, top, cell):
+    """Dark blue glass with a soft highlight."""
+    y, x = np.mgrid[0:cell, 0:cell].astype(float) / cell
+    highlight = np.clip(1 - np.hypot(x - 0.3, y - 0.3) * 3, 0, 1) * 0.35
+    pixels[top:top + cell, left:left + cell] = _shade((52, 70, 128), highlight)
+
+
+def _paint_feather(pixels, left, top, cell):
+    """A quill's vane: white barbs slanting off a central shaft."""
+    y, x = np.mgrid[0:cell, 0:cell].astype(float)
+    barbs = (np.abs(((y + np.abs(x - cell / 2) * 0.8) / 6) % 1 - 0.5) < 0.12)
+    pixels[top:top + cell, left:left + cell] = np.where(barbs[..., None], (226, 222, 236), (250, 248, 252))
+    pixels[top:top + cell, left + cell // 2 - 1:left + cell // 2 + 1] = (200, 186, 160)
+
+
+def _paint_lamp(pixels, left, top, cell):
+    """Warm lantern glass in a dark frame."""
+    y, x = np.mgrid[0:cell, 0:cell].astype(float) / cell
+    glow = np.clip(1 - np.hypot(x - 0.5, y - 0.5) * 1.6, 0, 1)
+    pixels[top:top + cell, left:left + cell] = _shade((246, 208, 120), glow * 0.6)
+    frame = (np.minimum.reduce([x, 1 - x, y, 1 - y]) < 0.1) | (np.abs(x - 0.5) < 0.04)
+    pixels[top:top + cell, left:left + cell][frame] = (84, 92, 100)
 
 
 def _paint_portal(pixels, left, top, cell):
@@ -235,14 +270,14 @@ def _paint_banner(pixels, left, top, cell):
     image = Image.new("RGB", (cell, cell), (168, 66, 82))
     draw = ImageDraw.Draw(image)
     gold = (238, 204, 120)
-    draw.rectangle([5, 5, cell - 6, cell - 6], outline=gold, width=4)
+    draw.rectangle([12, 12, cell - 13, cell - 13], outline=gold, width=4)
     draw.polygon([(22, 78), (62, 70), (64, 100), (24, 104)], fill=(246, 236, 214))
     draw.polygon([(106, 78), (66, 70), (64, 100), (104, 104)], fill=(246, 236, 214))
     draw.line([(64, 70), (64, 100)], fill=gold, width=2)
     draw.polygon([(82, 20), (92, 16), (60, 64), (56, 62)], fill=gold)
     draw.line([(58, 63), (52, 74)], fill=(90, 40, 50), width=2)
-    for x in range(10, cell - 10, 10):
-        draw.rectangle([x, cell - 14, x + 4, cell - 8], fill=gold)
+    for x in range(20, cell - 20, 10):
+        draw.rectangle([x, cell - 26, x + 4, cell - 20], fill=gold)
     pixels[top:top + cell, left:left + cell] = np.asarray(image, float)
 
 

@@ -21,16 +21,6 @@ class Part:
         self.uvs = None  # (F, 3, 2): one UV per face corner
         self.skin = None  # per position: list of (bone index, weight)
 
-    def copy(self):
-        twin = Part(self.positions.copy(), self.faces.copy())
-        if self.normals is not None:
-            twin.normals = self.normals.copy()
-        if self.uvs is not None:
-            twin.uvs = self.uvs.copy()
-        if self.skin is not None:
-            twin.skin = [list(weights) for weights in self.skin]
-        return twin
-
     def corners(self):
         """Positions of every face corner, shape (F, 3, 3)."""
         return self.positions[self.faces]
@@ -299,6 +289,11 @@ def slab(outline_of, thickness, bevel):
 
 # ---- Painting helpers -----------------------------------------------------
 
+def finished(part, crease, uv):
+    """Shades a part with the given crease angle and paints it one flat colour."""
+    return part.shade(crease).paint(solid(uv))
+
+
 def solid(uv):
     """Paints every chosen corner with one texel (a flat colour of the sheet)."""
     return lambda positions, normals: np.tile(uv, (len(positions), 1))
@@ -328,10 +323,6 @@ def facing(direction, limit=0.5):
     """Face filter: faces whose normal points along `direction` (cosine above limit)."""
     direction = np.asarray(direction, float) / np.linalg.norm(direction)
     return lambda centres, normals: normals @ direction > limit
-
-
-def everywhere_but(mask):
-    return lambda centres, normals: ~mask(centres, normals)
 
 
 def icosphere(subdivisions):

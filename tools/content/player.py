@@ -6,7 +6,7 @@ import math
 import numpy as np
 
 from daefile import Joint, world_matrices
-from meshkit import (box, chain, cylinder, lathe, loft, merge, planar, rotate, scale, solid,
+from meshkit import (along, box, chain, cylinder, lathe, loft, merge, planar, rotate, scale, solid,
                      sphere, translate)
 from texsheet import Sheet
 
@@ -145,12 +145,10 @@ def body_mesh(sheet):
     neck = cylinder(0.075, 0.16, 8).transform(translate(0, 1.5, 0.0))
     parts.append(rigid(neck.shade(60).paint(solid(skin)), "Neck"))
     scarf = lathe([(0.15, 1.5), (0.17, 1.54), (0.16, 1.6), (0.11, 1.63)], 12).transform(translate(0, 0, 0.01))
-    scarf.shade(60).paint(lambda p, n: np.c_[scarf_uv[0] + (scarf_uv[2] - scarf_uv[0]) * ((p[:, 1] - 1.5) / 0.13),
-                                             np.full(len(p), (scarf_uv[1] + scarf_uv[3]) / 2)])
+    scarf.shade(60).paint(lambda p, n: along(scarf_uv, (p[:, 1] - 1.5) / 0.13))
     tail = box((0.09, 0.3, 0.035), centre=(0.08, 1.4, 0.14)).transform(
         chain(translate(0.08, 1.4, 0.14), rotate(-8, (1, 0, 0)), translate(-0.08, -1.4, -0.14)))
-    tail.shade(0).paint(lambda p, n: np.c_[scarf_uv[0] + (scarf_uv[2] - scarf_uv[0]) * ((p[:, 1] - 1.25) / 0.3),
-                                           np.full(len(p), (scarf_uv[1] + scarf_uv[3]) / 2)])
+    tail.shade(0).paint(lambda p, n: along(scarf_uv, (p[:, 1] - 1.25) / 0.3))
     parts.append(rigid(merge([scarf, tail]), "Chest"))
 
     torso_levels = [(0.9, 0.36, 0.24, [("Hips", 1.0)]),

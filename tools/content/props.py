@@ -4,19 +4,13 @@ import math
 import numpy as np
 from PIL import ImageDraw
 
-from meshkit import (along, box, chain, cylinder, facing, lathe, loft, merge, planar, rotate, solid,
+from meshkit import (along, box, chain, cylinder, facing, finished, lathe, loft, merge, planar, rotate, solid,
                      sphere, translate, scale)
 from texsheet import Sheet, font
 
 GOLD = (242, 192, 74)
 GOLD_DARK = (196, 140, 48)
 CREAM = (246, 238, 214)
-INK = (52, 46, 64)
-
-
-def finished(part, crease, uv):
-    """Shades a part with the given crease angle and paints it one flat colour."""
-    return part.shade(crease).paint(solid(uv))
 
 
 # ---- Book -----------------------------------------------------------------
@@ -93,13 +87,16 @@ def book():
 
 # ---- Coin and money bag ---------------------------------------------------
 
-def coin_face(draw, w, h, label):
-    draw.ellipse((0, 0, w - 1, h - 1), fill=GOLD)
+def coin_face(draw, area, label):
+    """A gold coin face filling area (x0, y0, x1, y1): rim ring and a label or the quill."""
+    x0, y0, x1, y1 = area
+    w, h = x1 - x0, y1 - y0
+    draw.ellipse((x0, y0, x1 - 1, y1 - 1), fill=GOLD)
     m = w * 0.1
-    draw.ellipse((m, m, w - m, h - m), outline=GOLD_DARK, width=int(w * 0.03))
+    draw.ellipse((x0 + m, y0 + m, x1 - m, y1 - m), outline=GOLD_DARK, width=int(w * 0.03))
     if label:
         text_font = font(int(h * 0.55), serif=True)
-        draw.text((w / 2, h / 2), label, font=text_font, fill=GOLD_DARK, anchor="mm")
+        draw.text((x0 + w / 2, y0 + h / 2), label, font=text_font, fill=GOLD_DARK, anchor="mm")
     else:
         paint_quill(draw, w, h, GOLD_DARK, GOLD, int(w * 0.04))
 
@@ -120,7 +117,7 @@ def coin_part(sheet, radius, thickness, segments, face_uv, crease=35):
 def coin():
     """A gold coin with the quill stamped on both faces, about one unit across."""
     sheet = Sheet(256)
-    face_uv = sheet.draw_region(0, 64, 192, 192, lambda d, w, h: coin_face(d, w, h, None))
+    face_uv = sheet.draw_region(0, 64, 192, 192, lambda d, w, h: coin_face(d, (0, 0, w, h), None))
     return coin_part(sheet, 0.47, 0.12, 18, face_uv), sheet
 
 
@@ -131,7 +128,7 @@ def money_bag():
 
     def sack_front(draw, w, h):
         draw.rectangle((0, 0, w, h), fill=burlap)
-        coin_face(draw, w, h, "5")
+        coin_face(draw, (w * 0.25, h * 0.3, w * 0.75, h * 0.8), "5")
 
     emblem_uv = sheet.draw_region(0, 64, 128, 128, sack_front)
     profile = [(0, -0.46), (0.22, -0.45), (0.36, -0.36), (0.43, -0.2), (0.43, -0.02), (0.36, 0.14),
@@ -139,9 +136,9 @@ def money_bag():
     sack = lathe(profile, 12).shade(70).paint(solid(sheet.colour(burlap)))
     sack.paint(solid(sheet.colour(rope)), where=lambda c, n: (c[:, 1] > 0.27) & (c[:, 1] < 0.36))
     sack.paint(solid(sheet.colour(burlap_dark)), where=lambda c, n: c[:, 1] > 0.44)
-    sack.paint(planar(emblem_uv, (-0.22, -0.28, 0), (1, 0, 0), (0, 1, 0), 0.44, 0.44),
-               where=lambda c, n: (n[:, 2] > 0.55) & (np.abs(c[:, 1] + 0.06) < 0.22))
-    small_face = sheet.draw_region(128, 64, 96, 96, lambda d, w, h: coin_face(d, w, h, None))
+    sack.paint(planar(emblem_uv, (-0.45, -0.5, 0), (1, 0, 0), (0, 1, 0), 0.9, 0.9),
+               where=lambda c, n: (n[:, 2] > 0.3) & (c[:, 1] < 0.27))
+    small_face = sheet.draw_region(128, 64, 96, 96, lambda d, w, h: coin_face(d, (0, 0, w, h), None))
     leaning = coin_part(sheet, 0.17, 0.05, 8, small_face).transform(
         chain(translate(0.28, -0.3, 0.36), rotate(-25, (0, 1, 0)), rotate(-20, (1, 0, 0))))
     return merge([sack, leaning]), sheet
@@ -166,9 +163,9 @@ def heart():
         s, z = math.sin(angle), depth * math.cos(angle)
         rings.append(np.c_[outline * s, np.full(len(outline), z)] if s > 1e-6 else [(0, 0, z)])
     part = loft(rings).shade(80)
-    light, deep = (238, 86, 104), (196, 50, 72)
-    ramp = sheet.gradient(0, 64, 128, 16, [deep, light, (252, 170, 178)])
-    return part.paint(lambda p, n: along(ramp, 0.5 + 0.35 * (n[:, 1] + n[:, 2]))), sheet
+    light, deep = (232, 64, 88), (176, 30, 58)
+    ramp = sheet.gradient(0, 64, 128, 16, [deep, light, (250, 150, 160)])
+    return part.paint(lambda p, n: along(ramp, 0.5 + 0.35 * (n[:, 1] + np.abs(n[:, 2])))), sheet
 
 
 def skull():
@@ -211,7 +208,7 @@ def slow_trap():
     """A round tray of sticky honey with bubbles and drips over the rim; base on y 0."""
     sheet = Sheet(256)
     tray, tray_dark = (98, 120, 150), (72, 88, 116)
-    base = lathe([(0, 0), (0.56, 0), (0.6, 0.04), (0.6, 0.1), (0.55, 0.13), (0.5, 0.1), (0.5, 0.07), (0, 0.07)], 16)
+    base = lathe([(0, 0), (0.56, 0), (0.6, 0.04), (0.6, 0.1), (0.55, 0.13), (0.5, 0.1), (0.5, 0.07), (0, 0.07)], 14)
     base.shade(40).paint(solid(sheet.colour(tray)))
     base.paint(solid(sheet.colour(tray_dark)), where=lambda c, n: c[:, 1] < 0.03)
     honey_ramp = sheet.gradient(0, 64, 128, 16, [(196, 116, 34), (246, 178, 62), (255, 226, 140)])
@@ -230,14 +227,22 @@ def slow_trap():
     blobs = []
     for x, z, r, y in ((0.18, 0.12, 0.07, 0.16), (-0.2, -0.05, 0.055, 0.15), (0.02, -0.24, 0.045, 0.14),
                        (0.56, 0.1, 0.05, 0.1), (-0.35, 0.44, 0.045, 0.1), (-0.2, -0.54, 0.05, 0.1)):
-        blobs.append(sphere(r, 8, 5).transform(chain(translate(x, y, z), scale(1, 0.8, 1))).shade(180).paint(honey_uv))
-    return merge([base, goo, *blobs]), sheet
+        blobs.append(sphere(r, 6, 4).transform(chain(translate(x, y, z), scale(1, 0.8, 1))).shade(180).paint(honey_uv))
+    # A honey dipper stuck in the goo: the picture of "sticky" at a glance.
+    dipper_at = np.array([-0.1, 0.15, 0.08])
+    tilt = chain(translate(*dipper_at), rotate(25, (0, 0, 1)), rotate(-15, (1, 0, 0)))
+    head = lathe([(0, 0), (0.07, 0.01), (0.1, 0.05), (0.075, 0.08), (0.1, 0.11), (0.075, 0.14), (0.1, 0.17),
+                  (0.07, 0.21), (0.03, 0.23), (0, 0.23)], 8).transform(tilt)
+    handle = lathe([(0.028, 0.2), (0.028, 0.55), (0.04, 0.58), (0, 0.62)], 6).transform(tilt)
+    wood = sheet.colour((196, 140, 86))
+    return merge([base, goo, *blobs, finished(head, 50, wood), finished(handle, 50, wood)]), sheet
 
 
 def damage_trap():
     """A spiked steel plate carrying a small turret that fires books along +z; base on y 0."""
     sheet = Sheet(256)
-    steel, steel_dark, spike, turret, brass = (128, 140, 160), (86, 96, 116), (226, 92, 70), (74, 82, 104), (228, 180, 80)
+    steel, steel_dark, spike = (128, 140, 160), (86, 96, 116), (226, 92, 70)
+    turret, brass = (74, 82, 104), (228, 180, 80)
 
     def stripes(draw, w, h):
         draw.rectangle((0, 0, w, h), fill=(246, 200, 60))
@@ -248,9 +253,13 @@ def damage_trap():
     stripe_uv = sheet.draw_region(0, 64, 256, 32, stripes)
     base = lathe([(0, 0), (0.58, 0), (0.6, 0.03), (0.6, 0.1), (0.56, 0.13), (0, 0.13)], 8, phase=math.pi / 8)
     base.shade(30).paint(solid(sheet.colour(steel)))
-    base.paint(lambda p, n: np.c_[stripe_uv[0] + (stripe_uv[2] - stripe_uv[0]) * (np.arctan2(p[:, 0], p[:, 2]) / (2 * math.pi) % 1.0),
-                                  stripe_uv[1] + (stripe_uv[3] - stripe_uv[1]) * np.clip((p[:, 1] - 0.03) / 0.07, 0, 1)],
-               where=lambda c, n: (np.abs(n[:, 1]) < 0.5) & (c[:, 1] > 0.03))
+    def around_rim(p, n):
+        u0, v0, u1, v1 = stripe_uv
+        turn = np.arctan2(p[:, 0], p[:, 2]) / (2 * math.pi) % 1.0
+        height = np.clip((p[:, 1] - 0.03) / 0.07, 0, 1)
+        return np.c_[u0 + (u1 - u0) * turn, v0 + (v1 - v0) * height]
+
+    base.paint(around_rim, where=lambda c, n: (np.abs(n[:, 1]) < 0.5) & (c[:, 1] > 0.03))
     parts = [base]
     for k in range(8):
         angle = 2 * math.pi * (k + 0.5) / 8

@@ -1,7 +1,7 @@
 """Texture sheets: one square picture per model holding flat colour swatches in its
 top rows and hand-drawn decals (screens, faces, covers) below them."""
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageDraw, ImageFont
 
 SWATCH = 16  # pixels per flat-colour cell; constant-UV faces sample its centre
 FONT_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -25,10 +25,6 @@ class Sheet:
             ImageDraw.Draw(self.image).rectangle((x, y, x + SWATCH - 1, y + SWATCH - 1), fill=rgb)
             self.swatches[rgb] = self.uv_of_pixel(x + SWATCH / 2, y + SWATCH / 2)
         return self.swatches[rgb]
-
-    def swatch_rows(self):
-        per_row = self.size // SWATCH
-        return (len(self.swatches) + per_row - 1) // per_row
 
     def uv_of_pixel(self, x, y):
         """Pixel position (top-left origin) to UV (lower-left origin, as the game loads)."""
@@ -63,7 +59,3 @@ class Sheet:
 
 def font(size, serif=False):
     return ImageFont.truetype(FONT_SERIF if serif else FONT_BOLD, size)
-
-
-def soften(image, radius):
-    return image.filter(ImageFilter.GaussianBlur(radius))

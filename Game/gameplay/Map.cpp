@@ -1,0 +1,26 @@
+#include "gameplay/Map.hpp"
+
+namespace {
+
+constexpr float levelBoundRadius = 100.0f;
+
+} // namespace
+
+Map::Map(Model* model, GLuint program, int kind)
+{
+    this->kind = kind;
+    boundRadius = levelBoundRadius;
+    this->model = model;
+    this->program = program;
+}
+
+Map::~Map()
+{
+    model = nullptr;
+    world = nullptr;
+    body = nullptr;
+}
+
+void Map::update(float) {}
+
+void Map::onCollision(int, const glm::vec3&) {}

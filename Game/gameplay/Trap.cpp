@@ -1,0 +1,178 @@
+#include "gameplay/Trap.hpp"
+
+#include "app/Input.hpp"
+#include "gameplay/Angles.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "render/Camera.hpp"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float trapBoundRadius = 1.5f;
+const glm::vec3 trapBoundOffset(0.0f, 1.0f, 0.0f);
+const glm::vec3 placeableColor(0.172f, 0.8156f, 1.0f);
+const glm::vec3 blockedColor(1.0f, 0.172f, 0.172f);
+
+constexpr float blockedDelay = 0.1f;  // seconds a preview stays blocked after a touch
+constexpr float coolingTime = 1.0f;   // seconds between two reactions to enemies
+constexpr float noSpotY = -5.0f;      // position y of a preview without a valid spot
+constexpr float noTargetY = -20.0f;   // target y while the scene has set no target
+constexpr float floorClearance = 0.15f; // the preview's body stands this far above the aim point
+constexpr float placingReachSquared = 40.0f; // world units², measured on the floor plane
+const glm::vec3 aimBelowTarget(0.0f, 5.0f, 0.0f); // the aim ray ends this far below the camera target
+const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
+
+const glm::vec3 noSpot(0.0f, noSpotY, 0.0f);
+
+btVector3 toBullet(const glm::vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+glm::vec3 toGlm(const btVector3& v)
+{
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+
+glm::vec2 acrossFloor(const glm::vec3& v)
+{
+    return glm::vec2(v.x, v.z);
+}
+
+} // namespace
+
+float facingTurn(glm::vec2 facing, glm::vec2 towardsAim)
+{
+    // NOTE: with the aim right on the trap there is no direction to turn to;
+    // the trap keeps its last facing.
+    if (glm::length(towardsAim) == 0.0f || glm::length(facing) == 0.0f)
+        return 0.0f;
+    const glm::vec2 d = glm::normalize(towardsAim);
+    const glm::vec2 f = glm::normalize(facing);
+    const float angle = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f)) * radiansToDegrees;
+    // x and y of these vectors are the world's x and z.
+    return f.y * d.x - f.x * d.y < 0.0f ? -angle : angle;
+}
+
+bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front)
+{
+    const glm::vec2 offset = acrossFloor(spot) - acrossFloor(front);
+    return glm::dot(offset, offset) <= placingReachSquared;
+}
+
+Trap::Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewProgram,
+           btRigidBody* body, int trapType)
+    : placedProgram(placedProgram)
+{
+    this->model = model;
+    this->areaModel = areaModel;
+    this->body = body;
+    this->trapType = trapType;
+    program = previewProgram;
+    kind = KindTrapPreview;
+    boundRadius = trapBoundRadius;
+    boundOffset = trapBoundOffset;
+    inColor = placeableColor;
+}
+
+Trap::~Trap()
+{
+    model = nullptr;
+    body = nullptr;
+    world = nullptr;
+}
+
+void Trap::update(float dt)
+{
+    if (cooling) {
+        coolTimer -= dt;
+        if (coolTimer < 0.0f) {
+            coolTimer = coolingTime;
+            cooling = false;
+        }
+    }
+    if (!placed) {
+        if (!placeable) {
+            placeDelay -= frameTime;
+            if (placeDelay < 0.0f) {
+                placeable = true;
+                inColor = placeableColor;
+            }
+        }
+        followAim();
+    }
+    faceAimPoint();
+}
+
+// NOTE: only the floor answers a ray with the default filter group, so the
+// aim passes through walls, the brain, enemies and items.
+void Trap::followAim()
+{
+    const btVector3 from = toBullet(cameraEye);
+    const btVector3 to = toBullet(cameraTarget - aimBelowTarget);
+    btCollisionWorld::ClosestRayResultCallback aimRay(from, to);
+    aimRay.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    aimRay.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    world->rayTest(from, to, aimRay);
+
+    position = noSpot;
+    if (aimRay.hasHit()) {
+        position = toGlm(aimRay.m_hitPointWorld);
+        position.y += floorClearance;
+        if (!withinPlacingReach(position, frontPoint))
+            position = noSpot;
+    }
+    modelMatrix = glm::translate(glm::mat4(1.0f), position);
+    setBodyWorldMatrix(body, modelMatrix);
+    modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -floorClearance, 0.0f));
+}
+
+// Previews and slow traps face the player's front point; a placed damage trap
+// faces the target the scene gives it.
+void Trap::faceAimPoint()
+{
+    const glm::vec2 aim = target.y != noTargetY ? acrossFloor(target) : acrossFloor(frontPoint);
+    const glm::vec2 trapPosition = acrossFloor(glm::vec3(modelMatrix[3]));
+    const glm::vec2 facing = acrossFloor(glm::vec3(modelMatrix[2]));
+    const float turn = facingTurn(facing, aim - trapPosition);
+    modelMatrix = glm::rotate(modelMatrix, turn * degreesToRadians, upAxis);
+}
+
+void Trap::onCollision(int otherKind, const glm::vec3&)
+{
+    switch (otherKind) {
+    case KindSlowTrap:
+    case KindDamageTrap:
+    case KindWalls:
+    case KindBrain:
+        placeable = false;
+        inColor = blockedColor;
+        placeDelay = blockedDelay;
+        break;
+    case KindEnemy:
+    case KindBoss:
+        if (!cooling) {
+            fireRequested = true;
+            cooling = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Trap::place()
+{
+    if (position.y == noSpotY || !placeable)
+        return false;
+    std::swap(program, placedProgram);
+    kind = trapType;
+    placed = true;
+    areaModel = nullptr;
+    return true;
+}

@@ -1,0 +1,308 @@
+#include "physics/PhysicsWorld.hpp"
+
+#include "app/DebugTrace.hpp"
+#include "scene/SceneObject.hpp"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstdint>
+
+const char* const wallsMeshPath = "./Quillmoor/Content/Models/Map/map_walls.obj";
+const char* const floorMeshPath = "./Quillmoor/Content/Models/Map/map_bottom.obj";
+
+namespace {
+
+const btVector3 gravity(0.0f, -10.0f, 0.0f); // world units per second²
+const btVector3 noGravity(0.0f, 0.0f, 0.0f);
+
+constexpr btScalar playerMass = 80.0f;
+constexpr btScalar enemyMass = 5000.0f;
+constexpr btScalar bookMass = 1.0f;
+constexpr btScalar trapMass = 1.0f;
+constexpr btScalar staticMass = 0.0f;
+
+const btVector3 playerHalfExtents(0.25f, 1.0f, 0.25f);
+const btVector3 brainHalfExtents(2.0f, 1.25f, 2.5f);
+const btVector3 itemHalfExtents(0.5f, 2.0f, 0.5f);
+const btVector3 bookHalfExtents(0.1f, 0.1f, 0.1f);
+const btVector3 trapHalfExtents(0.5f, 2.0f, 0.5f);
+constexpr btScalar smallTrapAreaRadius = 4.0f; // slow trap
+constexpr btScalar largeTrapAreaRadius = 6.0f; // damage trap
+
+const btVector3 playerStart(0.0f, 10.0f, 0.0f);
+const btVector3 enemyStart(0.0f, 1.0f, 0.0f);
+const btVector3 brainStart(0.0f, 1.25f, 0.0f);
+const btVector3 trapStart(0.0f, 20.0f, 0.0f); // out of the way until the preview follows the aim
+constexpr float itemLift = 1.0f;              // above the killed enemy's model origin
+
+constexpr btScalar levelFriction = 1.5f;
+constexpr btScalar levelRestitution = 0.0f;
+
+constexpr int reportContacts = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+constexpr int sensorContacts =
+    btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+
+btVector3 toBullet(const glm::vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+// The broadphase filter takes the low 16 bits of a mask.
+int filterMask(int mask)
+{
+    return static_cast<int16_t>(mask);
+}
+
+// A level mesh as a soup of triangles: every three-index face of every mesh,
+// in file order, without merging shared vertices. Null when the file yields
+// no triangle.
+btTriangleMesh* importTriangles(const std::string& path)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    if (scene == nullptr)
+        return nullptr;
+    auto* triangles = new btTriangleMesh(true, true);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            const aiVector3D& v0 = mesh->mVertices[face.mIndices[0]];
+            const aiVector3D& v1 = mesh->mVertices[face.mIndices[1]];
+            const aiVector3D& v2 = mesh->mVertices[face.mIndices[2]];
+            triangles->addTriangle(btVector3(v0.x, v0.y, v0.z), btVector3(v1.x, v1.y, v1.z),
+                                   btVector3(v2.x, v2.y, v2.z), false);
+        }
+    }
+    if (triangles->getNumTriangles() == 0) {
+        delete triangles;
+        return nullptr;
+    }
+    return triangles;
+}
+
+// A level shape holds its triangles without owning them; they go with it.
+void deleteShape(btCollisionShape* shape)
+{
+    btStridingMeshInterface* triangles = nullptr;
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        triangles = static_cast<btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+    delete shape;
+    delete triangles;
+}
+
+SceneObject* objectOf(void* collisionObject)
+{
+    return static_cast<SceneObject*>(static_cast<btCollisionObject*>(collisionObject)->getUserPointer());
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld()
+{
+    collisionConfiguration = new btDefaultCollisionConfiguration();
+    dispatcher = new btCollisionDispatcher(collisionConfiguration);
+    broadphase = new btDbvtBroadphase();
+    solver = new btSequentialImpulseConstraintSolver();
+    dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
+    dynamicsWorld->setGravity(gravity);
+    gContactProcessedCallback = dispatchContact;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    if (dynamicsWorld != nullptr)
+        exitPhysics();
+}
+
+void PhysicsWorld::exitPhysics()
+{
+    for (int i = dynamicsWorld->getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* object = dynamicsWorld->getCollisionObjectArray()[i];
+        btRigidBody* rigidBody = btRigidBody::upcast(object);
+        if (rigidBody != nullptr)
+            delete rigidBody->getMotionState();
+        dynamicsWorld->removeCollisionObject(object);
+        delete object;
+    }
+    for (int i = 0; i < collisionShapes.size(); ++i) {
+        deleteShape(collisionShapes[i]);
+        collisionShapes[i] = nullptr;
+    }
+    delete dynamicsWorld;
+    dynamicsWorld = nullptr;
+    delete solver;
+    solver = nullptr;
+    delete broadphase;
+    broadphase = nullptr;
+    delete dispatcher;
+    dispatcher = nullptr;
+    delete collisionConfiguration;
+    collisionConfiguration = nullptr;
+    collisionShapes.clear();
+}
+
+btRigidBody* PhysicsWorld::addBody(const BodyDescription& description)
+{
+    collisionShapes.push_back(description.shape);
+
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(description.origin);
+
+    btVector3 localInertia(0.0f, 0.0f, 0.0f);
+    if (description.mass != staticMass)
+        description.shape->calculateLocalInertia(description.mass, localInertia);
+
+    auto* motionState = new btDefaultMotionState(start);
+    btRigidBody::btRigidBodyConstructionInfo info(description.mass, motionState, description.shape,
+                                                  localInertia);
+    auto* body = new btRigidBody(info);
+    body->setCollisionFlags(body->getCollisionFlags() | description.collisionFlags);
+    if (description.lockRotation)
+        body->setAngularFactor(0.0f);
+    if (description.neverSleep)
+        body->setSleepingThresholds(0.0f, 0.0f);
+
+    dynamicsWorld->addRigidBody(body, description.group, filterMask(description.mask));
+    return body;
+}
+
+btRigidBody* PhysicsWorld::createPlayerBody()
+{
+    playerMask = playerCollisionMask;
+    return addBody({new btBoxShape(playerHalfExtents), playerMass, playerStart, reportContacts,
+                    true, true, GroupPlayer, playerMask});
+}
+
+btRigidBody* PhysicsWorld::createEnemyBody(float halfX, float halfY, float halfZ)
+{
+    enemyMask = enemyCollisionMask;
+    return addBody({new btBoxShape(btVector3(halfX, halfY, halfZ)), enemyMass, enemyStart, 0,
+                    true, true, GroupEnemy, enemyMask});
+}
+
+btRigidBody* PhysicsWorld::createBrainBody()
+{
+    brainMask = brainCollisionMask;
+    return addBody({new btBoxShape(brainHalfExtents), staticMass, brainStart, reportContacts,
+                    true, true, GroupBrain, brainMask});
+}
+
+btRigidBody* PhysicsWorld::createItemBody(glm::mat4 modelMatrix)
+{
+    itemMask = itemCollisionMask;
+    const btVector3 origin = toBullet(glm::vec3(modelMatrix[3])) + btVector3(0.0f, itemLift, 0.0f);
+    return addBody({new btBoxShape(itemHalfExtents), staticMass, origin, reportContacts,
+                    false, true, GroupItem, itemMask});
+}
+
+btRigidBody* PhysicsWorld::createBookBody(glm::vec3 start, glm::vec3 reference, float speed)
+{
+    projectileMask = bookCollisionMask;
+    btRigidBody* body = addBody({new btBoxShape(bookHalfExtents), bookMass, toBullet(start),
+                                 reportContacts, false, true, GroupProjectile, projectileMask});
+    body->setLinearVelocity(toBullet((start - reference) * speed));
+    return body;
+}
+
+btRigidBody* PhysicsWorld::createTrapBody()
+{
+    projectileMask = trapCollisionMask;
+    btRigidBody* body = addBody({new btBoxShape(trapHalfExtents), trapMass, trapStart,
+                                 sensorContacts, false, true, GroupProjectile, projectileMask});
+    // After adding, or the world would give the body its own gravity.
+    body->setGravity(noGravity);
+    return body;
+}
+
+btRigidBody* PhysicsWorld::createTrapAreaBody(glm::vec3 position, btRigidBody* trapBody, bool large)
+{
+    projectileMask = trapAreaCollisionMask;
+    const btScalar radius = large ? largeTrapAreaRadius : smallTrapAreaRadius;
+    btRigidBody* body = addBody({new btSphereShape(radius), trapMass, toBullet(position),
+                                 sensorContacts, false, true, GroupProjectile, projectileMask});
+    body->setGravity(noGravity);
+    body->setUserPointer(trapBody->getUserPointer());
+    return body;
+}
+
+btRigidBody* PhysicsWorld::createWallsBody()
+{
+    return createLevelBody(wallsMeshPath, wallsCollisionMask);
+}
+
+btRigidBody* PhysicsWorld::createFloorBody()
+{
+    return createLevelBody(floorMeshPath, floorCollisionMask);
+}
+
+btRigidBody* PhysicsWorld::createLevelBody(const std::string& path, int mask)
+{
+    btCollisionShape* shape = nullptr;
+    if (btTriangleMesh* triangles = importTriangles(path)) {
+        shape = new btBvhTriangleMeshShape(triangles, true, true);
+    } else {
+        // NOTE: the scene loads the same file as a model first, so this only
+        // happens when the file changed since; the level piece then has no
+        // collision rather than a broken tree.
+        debugTrace("Level mesh without triangles: " + path);
+        shape = new btEmptyShape();
+    }
+    collisionShapes.push_back(shape);
+
+    btTransform start;
+    start.setIdentity();
+    auto* motionState = new btDefaultMotionState(start);
+    btRigidBody::btRigidBodyConstructionInfo info(staticMass, motionState, shape);
+    info.m_friction = levelFriction;
+    info.m_restitution = levelRestitution;
+    auto* body = new btRigidBody(info);
+
+    mapMask = mask;
+    dynamicsWorld->addRigidBody(body, GroupLevel, filterMask(mapMask));
+    return body;
+}
+
+void PhysicsWorld::removeBody(btRigidBody* body)
+{
+    for (int i = dynamicsWorld->getNumCollisionObjects() - 1; i >= 0; --i) {
+        btRigidBody* candidate = btRigidBody::upcast(dynamicsWorld->getCollisionObjectArray()[i]);
+        if (candidate == nullptr || candidate != body)
+            continue;
+        delete candidate->getMotionState();
+        dynamicsWorld->removeCollisionObject(candidate);
+        delete candidate;
+    }
+}
+
+bool dispatchContact(btManifoldPoint& contactPoint, void* body0, void* body1)
+{
+    SceneObject* first = objectOf(body0);
+    SceneObject* second = objectOf(body1);
+    const btVector3& onFirst = contactPoint.m_positionWorldOnA;
+    const glm::vec3 position(onFirst.x(), onFirst.y(), onFirst.z());
+    if (first != nullptr)
+        first->onCollision(second != nullptr ? second->kind : 0, position);
+    if (second != nullptr)
+        second->onCollision(first != nullptr ? first->kind : 0, position);
+    return false;
+}
+
+glm::mat4 bodyWorldMatrix(const btRigidBody* body)
+{
+    glm::mat4 matrix;
+    body->getWorldTransform().getOpenGLMatrix(glm::value_ptr(matrix));
+    return matrix;
+}
+
+void setBodyWorldMatrix(btRigidBody* body, const glm::mat4& matrix)
+{
+    body->getWorldTransform().setFromOpenGLMatrix(glm::value_ptr(matrix));
+}
