@@ -107,6 +107,20 @@ TEST_F(MatchTest, EveryEnemyTypeWalksEveryRouteToTheBrainAndCostsItsShare)
     std::printf("[ walks    ] route/model:time%s\n", walkTimes.c_str());
 }
 
+TEST_F(MatchTest, TwoEnemiesReachingTheBrainInTheSameFrameCostItOneHealthEach)
+{
+    // Routes 1 and 2 mirror each other: twins spawned together, as the
+    // second wave's first two groups are, arrive in the same frame.
+    scene->spawnEnemy(ModelTelevision, 1, 5);
+    scene->spawnEnemy(ModelTelevision, 2, 5);
+    int removed = 0;
+    for (int frame = 0; frame < 50 * framesPerSecond60 && removed == 0; ++frame)
+        removed = sceneFrame();
+
+    ASSERT_EQ(removed, 2) << "the twins should reach the brain together";
+    EXPECT_EQ(scene->brain->health, fullBrainHealth - 2);
+}
+
 TEST_F(MatchTest, UndefendedMatchIsLostAndTheBrainPaysForEveryEnemyThatReachedIt)
 {
     WaveManager waves(scene.get(), hud.get());
