@@ -10,9 +10,7 @@ constexpr int fatalExitStatus = 255; // -1 as the shell sees it
 // Starts the match: Space pressed and released on the title screen.
 void startMatch(GameProcess& game)
 {
-    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
-    game.tapKey("space");
-    pauseSeconds(1.0);
+    ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
 }
 
 void quit(GameProcess& game)

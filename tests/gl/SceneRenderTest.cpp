@@ -1,4 +1,5 @@
 #include "support/GlContext.hpp"
+#include "support/MatchScene.hpp"
 
 #include "app/Game.hpp"
 #include "app/Input.hpp"
@@ -13,6 +14,7 @@
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <array>
 #include <string>
@@ -222,6 +224,29 @@ TEST_F(SceneRender, LeavesTheWindowBoundWithBackFacesCulled)
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(cullFace, GL_BACK);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The scene as the game loads it from the real content.
+class LoadedSceneRender : public MatchTest {
+};
+
+TEST_F(LoadedSceneRender, LoadReadiesTheLightAndTheSkyAndAFullFrameDrawsCleanly)
+{
+    ASSERT_NE(scene->shadowMap, nullptr);
+    ASSERT_NE(scene->skybox, nullptr);
+    EXPECT_EQ(scene->shadowMap->depthProgram, scene->depthProgram);
+    EXPECT_EQ(scene->skybox->camera, scene->camera);
+    glm::mat4 playerDepthVP(0.0f);
+    glGetUniformfv(scene->depthAnimatedProgram, glGetUniformLocation(scene->depthAnimatedProgram, "depthVP"),
+                   glm::value_ptr(playerDepthVP));
+    EXPECT_EQ(playerDepthVP, scene->shadowMap->depthVP) << "the player's shadow uses the light's matrix";
+
+    sceneFrame(); // places the camera behind the player
+    selectedTrap = 1;
+    triangleCount = 0;
+    scene->render();
+    EXPECT_GT(triangleCount, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

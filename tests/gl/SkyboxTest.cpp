@@ -10,7 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
-#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -42,7 +42,8 @@ protected:
     {
         GlTest::SetUp();
         resetInputState();
-        ASSERT_TRUE(skybox.init());
+        skybox = std::make_unique<Skybox>(&camera);
+        ASSERT_TRUE(skybox->init());
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glGenRenderbuffers(2, renderbuffers.data());
@@ -70,7 +71,7 @@ protected:
     }
 
     Camera camera;
-    Skybox skybox{&camera};
+    std::unique_ptr<Skybox> skybox; // made once the GL context exists
     GLuint framebuffer = 0;
     std::array<GLuint, 2> renderbuffers{};
 };
@@ -84,7 +85,7 @@ TEST_F(SkyboxDraw, LeavesCullFaceModeAndDepthFunctionAsTheyWere)
     for (const auto& state : states) {
         glCullFace(state.cullFace);
         glDepthFunc(state.depthFunc);
-        skybox.draw();
+        skybox->draw();
         EXPECT_EQ(integer(GL_CULL_FACE_MODE), static_cast<GLint>(state.cullFace));
         EXPECT_EQ(integer(GL_DEPTH_FUNC), static_cast<GLint>(state.depthFunc));
         EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
@@ -98,7 +99,7 @@ TEST_F(SkyboxDraw, FillsTheWholeViewFromInsideAndWritesItsDepth)
     for (const glm::vec3 target : {glm::vec3(0.0f, 3.0f, 15.0f), glm::vec3(0.0f, 40.0f, 5.0f)}) {
         camera.target = target;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        skybox.draw();
+        skybox->draw();
 
         std::vector<unsigned char> colour(width * height * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());

@@ -124,6 +124,12 @@ void GameProcess::tapKey(const std::string& key)
     releaseKey(key);
 }
 
+void GameProcess::moveMouse(int dx, int dy)
+{
+    window();
+    runCommand("xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
 void GameProcess::requestClose()
 {
     Display* display = XOpenDisplay(nullptr);

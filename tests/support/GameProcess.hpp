@@ -26,6 +26,8 @@ public:
     void pressKey(const std::string& key);
     void releaseKey(const std::string& key);
     void tapKey(const std::string& key);
+    // Real pointer motion by (dx, dy) pixels; the game reads it as turn and pitch.
+    void moveMouse(int dx, int dy);
     // Asks the window to close the way a window manager's close button does.
     void requestClose();
 

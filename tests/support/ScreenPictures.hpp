@@ -149,3 +149,22 @@ inline bool waitForTitleScreen(GameProcess& game)
     const ShownPicture shown = waitForPicture(game, title);
     return shown.name == title && shown.difference < samePictureLimit;
 }
+
+// Starts the match with Space on the title screen and waits until the window
+// shows the match instead of the loading picture. NOTE: the loading picture
+// appears while the scene is still loading; keys pressed before the match
+// shows would be dropped with everything else typed on the title screen.
+inline bool startMatchAndWait(GameProcess& game, double timeoutSeconds = 60.0)
+{
+    if (!waitForTitleScreen(game))
+        return false;
+    const CoarsePicture title = coarsePicture(hudPictures + screenPictureFor(game, "loadingScreen"));
+    game.tapKey("space");
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        if (meanDifference(coarsePicture(game.screenshot("window")), title) > samePictureLimit)
+            return true;
+        pauseSeconds(0.5);
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < timeoutSeconds);
+    return false;
+}
