@@ -4,6 +4,7 @@
 // player's start.
 
 #include "gameplay/Enemy.hpp"
+#include "physics/PhysicsWorld.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <IL/il.h>
@@ -12,6 +13,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <btBulletCollisionCommon.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,6 +250,44 @@ TEST_P(RouteTest, FirstWaypointClearsTheFloor)
     ASSERT_TRUE(hit);
     EXPECT_LE(hit->height, spawn.y() - firstWaypointClearance);
     EXPECT_GT(hit->height, respawnFloor);
+}
+
+// A boss walks each route the way the game moves it: its box body in the
+// game's physics world with the real level, the world stepped once a frame,
+// then the body's transform rewritten by the enemy's steering. It must reach
+// the route's last waypoint in time, never caught on an edge of the floor.
+TEST_P(RouteTest, BossBodyWalksTheWholeRoute)
+{
+    constexpr float frame = 1.0f / 60.0f; // seconds; the game's physics step
+    constexpr float walkSpeed = 3.0f;     // world units per second
+    constexpr float spareTime = 1.2f;     // allowed for turns and the climb, per second of straight walking
+    const EnemyShape boss = enemyShapeFor(8);
+
+    PhysicsWorld physics;
+    physics.createFloorBody();
+    physics.createWallsBody();
+    btRigidBody* body = physics.createEnemyBody(boss.halfExtents.x, boss.halfExtents.y, boss.halfExtents.z);
+    EnemyPath path(GetParam());
+    setBodyWorldMatrix(body, glm::translate(glm::mat4(1.0f), path.waypoints.front()));
+
+    float routeLength = 0.0f;
+    for (size_t w = 0; w + 1 < path.waypoints.size(); ++w)
+        routeLength += glm::distance(glm::vec2(path.waypoints[w].x, path.waypoints[w].z),
+                                     glm::vec2(path.waypoints[w + 1].x, path.waypoints[w + 1].z));
+    const int maxFrames = static_cast<int>(routeLength / walkSpeed * spareTime / frame);
+
+    const int lastWaypoint = static_cast<int>(path.waypoints.size()) - 1;
+    int frames = 0;
+    while (path.waypointIndex < lastWaypoint && frames < maxFrames) {
+        physics.dynamicsWorld->stepSimulation(frame, 1, frame);
+        const glm::mat4 walked = bodyWorldMatrix(body) * Enemy::steer(path, frame, bodyWorldMatrix(body), false);
+        setBodyWorldMatrix(body, walked);
+        frames += 1;
+    }
+    const glm::vec3 position(bodyWorldMatrix(body)[3]);
+    EXPECT_EQ(path.waypointIndex, lastWaypoint)
+        << "the boss is stuck at (" << position.x << ", " << position.y << ", " << position.z << ") after "
+        << frames * frame << " s, heading for waypoint " << path.waypointIndex + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, routeCount),

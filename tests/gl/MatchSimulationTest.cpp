@@ -158,7 +158,7 @@ TEST_F(MatchTest, CheatModeWithDamageTrapsOnTheBrainsApproachesWinsAllTenWaves)
     const Placement placements[] = {
         {{5.0f, 4.5f}, 2.0f},   {{6.0f, -4.5f}, 2.0f},  {{9.5f, -4.5f}, 2.0f},  {{13.0f, -5.0f}, 2.0f},
         {{-5.0f, 4.5f}, 2.0f},  {{-6.0f, -4.5f}, 2.0f}, {{-9.5f, -4.5f}, 2.0f}, {{-13.0f, -5.0f}, 2.0f},
-        {{0.0f, -21.5f}, -2.5f},
+        {{0.0f, -21.5f}, -1.5f},
     };
     selectedTrap = 2;
     for (const Placement& placement : placements) {

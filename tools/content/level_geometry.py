@@ -1,7 +1,8 @@
 """Builds the level's two meshes from the plan in level_layout.
 
-The floor is one flat-shaded tile per grid cell plus earth banks wherever two
-neighbouring cells meet at different heights. The walls mesh holds the wall
+The floor is one flat-shaded tile per grid cell (a twisted cell as two
+triangles), one strip per column of a joined region, plus earth banks wherever
+two neighbouring cells meet at different heights. The walls mesh holds the wall
 ring (inner faces, caps, battlements; the outer faces are left out so that the
 third-person camera looks through a wall it has backed into, like into a
 doll's house) and every solid decoration: gate frames, pilasters, banners,
@@ -74,14 +75,54 @@ def cells():
             yield x0, x1, z0, z1, plan.region_at(abs((x0 + x1) / 2), (z0 + z1) / 2)
 
 
+def floor_pieces():
+    """The floor's tiles as (x0, x1, [z lines], region): a cell, or a joined region's run of cells."""
+    pieces = []
+    for x0, x1, z0, z1, region in cells():
+        previous = pieces[-1] if pieces else None
+        if (region.joined and previous and previous[0] == x0 and previous[2][-1] == z0
+                and previous[3].joined and previous[3].name == region.name):
+            previous[2].append(z1)
+        else:
+            pieces.append((x0, x1, [z0, z1], region))
+    return pieces
+
+
 def _height(region, x, z):
     return region.height(abs(x), z)
 
 
-def _add_tile(mesh, region, x0, x1, z0, z1):
-    corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+def _add_floor_triangle(mesh, region, corners):
     points = [(x, _height(region, x, z), z) for x, z in corners]
     mesh.polygon(region.material, points, _cell_uvs(region, points), UP)
+
+
+def _add_tile(mesh, region, x0, x1, z0, z1):
+    """A planar cell as one quad, a twisted one as two triangles."""
+    corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+    heights = [_height(region, x, z) for x, z in corners]
+    if abs(heights[0] + heights[2] - heights[1] - heights[3]) < 1e-6:
+        _add_floor_triangle(mesh, region, corners)
+        return
+    _add_floor_triangle(mesh, region, corners[:3])
+    _add_floor_triangle(mesh, region, [corners[0], corners[2], corners[3]])
+
+
+def _add_strip(mesh, region, x0, x1, zs):
+    """A joined region's column as one strip with a vertex on every grid line of both sides.
+
+    The triangles zigzag so that each inner edge runs at least one grid line
+    ahead on the far side: no edge lies straight across the strip.
+    """
+    left, right = [(x0, z) for z in zs], [(x1, z) for z in zs]
+    i, j = 0, 0
+    while i < len(zs) - 1 or j < len(zs) - 1:
+        if j < len(zs) - 1 and (j - i < 2 or i == len(zs) - 1):
+            _add_floor_triangle(mesh, region, [left[i], right[j], right[j + 1]])
+            j += 1
+        else:
+            _add_floor_triangle(mesh, region, [left[i], right[j], left[i + 1]])
+            i += 1
 
 
 def _add_bank(mesh, edge_a, edge_b, region_a, region_b, facing_a, facing_b):
@@ -477,10 +518,12 @@ def _banner(mesh, side, along, width, top, length):
 
 def build_floor():
     mesh = Mesh()
-    grid = {}
-    for x0, x1, z0, z1, region in cells():
-        _add_tile(mesh, region, x0, x1, z0, z1)
-        grid[(x0, z0)] = (x1, z1, region)
+    for x0, x1, zs, region in floor_pieces():
+        if len(zs) > 2:
+            _add_strip(mesh, region, x0, x1, zs)
+        else:
+            _add_tile(mesh, region, x0, x1, *zs)
+    grid = {(x0, z0): (x1, z1, region) for x0, x1, z0, z1, region in cells()}
     for (x0, z0), (x1, z1, region) in grid.items():
         east = grid.get((x1, z0))
         if east:

@@ -6,6 +6,13 @@ lane climbs out of a sunken gate pit, the cross lane joins it to the two outer
 lanes, and the outer lanes climb to the plateau and turn in to the brain.
 Grass terraces between the lanes step down with them and leave flat ground
 beside every lane for traps. The plan is mirror-symmetric about x = 0.
+
+Enemies are upright boxes pushed forward a step each frame, so on a slope
+their front sinks a little into the floor. Where such a box meets a floor edge
+across its way, Bullet can take the edge for a wall and hold the box there for
+good. The steep centre lane therefore climbs in one plane, with no edge straight
+across it, up past the fork where routes 0 and 3 turn off along its level
+lines; every other lane is gentle (about 5 degrees), where edges do no harm.
 """
 
 # The four enemy routes (x, y, z) as the game walks them.
@@ -32,14 +39,16 @@ SOUTH_WALL_OUTER_Z = 10.0
 # Grid lines of the floor. Lanes are 8 units wide around their route lines.
 GRID_X_EAST = [0.0, 4.0, 6.0, 13.0, 21.1, ARENA_X]
 GRID_X = sorted({-x for x in GRID_X_EAST} | set(GRID_X_EAST))
-GRID_Z = [ARENA_NORTH, -73.4, -58.0, -43.0, -27.0, -19.0, -6.0, -4.0, 5.1, 6.0, ARENA_SOUTH]
+# The lines at z -25, -23 and -21 cut the twisted cross lane into gentle strips.
+LANE_TOE = -76.5       # the centre lane leaves the pit just ahead of a boss spawned at z -77.45
+GRID_Z = [ARENA_NORTH, LANE_TOE, -73.4, -58.0, -43.0, -27.0, -25.0, -23.0, -21.0, -19.0, -6.0, -4.0, 5.1, 6.0,
+          ARENA_SOUTH]
 
-PIT = -11.2            # centre gate pit: 3.38 below the first waypoint of routes 0 and 3
+PIT = -11.05           # centre gate pit: 3.23 below the first waypoint of routes 0 and 3
 GATE_LANDING = -6.6    # side gate landings: 3.6 below the first waypoint of routes 1 and 2
-CENTRE_JUNCTION = -4.45
-SIDE_JUNCTION = -3.15
-CORNER_LANDING = -1.0
-TERRACES = {-58.0: -6.6, -43.0: -5.3, -27.0: -3.8}    # upper z edge -> height
+CORNER_LANDING = -0.6  # where the outer lanes turn in to the brain
+FORK_Z = -23.0         # routes 0 and 3 turn off the centre lane here
+TERRACES = {-58.0: -6.6, -43.0: -5.3, -27.0: -2.6}    # upper z edge -> height
 LEDGES = {-58.0: -4.8, -43.0: -3.6, -19.0: -2.0}      # upper z edge -> height
 WALL_HEIGHT = 7.0      # above the floor at the wall's foot
 
@@ -48,19 +57,36 @@ def linear(value, at0, height0, at1, height1):
     return height0 + (value - at0) * (height1 - height0) / (at1 - at0)
 
 
+def outer_lane_height(z):
+    """The outer lanes climb evenly from the gate landings to the corner landings."""
+    return linear(z, -73.4, GATE_LANDING, -4.0, CORNER_LANDING)
+
+
+# The centre lane's one plane meets the outer lanes' height at the fork, so
+# that the cross lane is level along the route line.
+CENTRE_GRADE = (outer_lane_height(FORK_Z) - PIT) / (FORK_Z - LANE_TOE)
+
+
+def centre_lane_height(z):
+    return PIT + (z - LANE_TOE) * CENTRE_GRADE
+
+
 class Region:
     """A part of the floor: its height as a function of (|x|, z), material and UV style.
 
     `uv` is "world" (planar tiling), "lane_x" / "lane_z" (the lane texture runs
     across x or z between `across`), or "plaza" (one mosaic over the plaza square).
+    A `joined` region is one plane that the floor lays as a single strip along
+    z, with no edge straight across it.
     """
 
-    def __init__(self, name, height, material, uv="world", across=(0.0, 1.0)):
+    def __init__(self, name, height, material, uv="world", across=(0.0, 1.0), joined=False):
         self.name = name
         self.height = height
         self.material = material
         self.uv = uv
         self.across = across
+        self.joined = joined
 
 
 def _flat(value):
@@ -76,6 +102,9 @@ def _banded(bands, z):
 
 def region_at(ax, z):
     """The region that holds the point (±ax, z); ax is |x|."""
+    if ax < 4 and LANE_TOE <= z < -19:
+        return Region("centre lane", lambda ax, z: centre_lane_height(z), "lane", "lane_z", (-4.0, 4.0),
+                      joined=True)
     if z < -73.4:
         if ax < 4:
             return Region("gate pit", _flat(PIT), "path")
@@ -83,27 +112,22 @@ def region_at(ax, z):
             return Region("north meadow", _flat(GATE_LANDING), "grass_light")
         return Region("side gate landing", _flat(GATE_LANDING), "path")
     if z < -27:
-        if ax < 4:
-            return Region("centre lane", lambda ax, z: linear(z, -73.4, PIT, -27, CENTRE_JUNCTION),
-                          "lane", "lane_z", (-4.0, 4.0))
         if ax < 13:
             height = _banded(TERRACES, z)
             grass = "grass_dark" if height == TERRACES[-43.0] else "grass_light"
             return Region("terrace", _flat(height), grass)
         if ax < 21.1:
-            return Region("outer lane south",
-                          lambda ax, z: linear(z, -73.4, GATE_LANDING, -27, SIDE_JUNCTION),
-                          "lane", "lane_z", (13.0, 21.1))
+            return Region("outer lane south", lambda ax, z: outer_lane_height(z), "lane", "lane_z", (13.0, 21.1))
         return Region("ledge", _flat(_banded(LEDGES, z)), "grass_dark")
     if z < -19:
-        if ax < 4:
-            return Region("centre junction", _flat(CENTRE_JUNCTION), "path")
         if ax < 13:
+            # Twisted between the steep centre lane and the gentle outer lane,
+            # level along the route line at the fork.
             return Region("cross lane",
-                          lambda ax, z: linear(ax, 4, CENTRE_JUNCTION, 13, SIDE_JUNCTION),
+                          lambda ax, z: linear(ax, 4, centre_lane_height(z), 13, outer_lane_height(z)),
                           "lane", "lane_x", (-27.0, -19.0))
         if ax < 21.1:
-            return Region("side junction", _flat(SIDE_JUNCTION), "path")
+            return Region("side junction", lambda ax, z: outer_lane_height(z), "path")
         return Region("ledge", _flat(LEDGES[-19.0]), "grass_dark")
     if ax < 6 and -6 < z < 6:
         return Region("plaza", _flat(0.0), "plaza", "plaza")
@@ -111,9 +135,7 @@ def region_at(ax, z):
         if ax < 13:
             return Region("plateau", _flat(0.0), "grass_light")
         if ax < 21.1:
-            return Region("outer lane north",
-                          lambda ax, z: linear(z, -19, SIDE_JUNCTION, -4, CORNER_LANDING),
-                          "lane", "lane_z", (13.0, 21.1))
+            return Region("outer lane north", lambda ax, z: outer_lane_height(z), "lane", "lane_z", (13.0, 21.1))
         return Region("ledge", _flat(0.0), "grass_dark")
     if z < 5.1:
         if ax < 13:

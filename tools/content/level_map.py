@@ -17,7 +17,7 @@ HEIGHT_STOPS = [(-12.0, (58, 84, 140)), (-8.0, (84, 146, 170)), (-4.0, (150, 196
                 (0.0, (238, 222, 160)), (2.0, (250, 240, 214))]
 PLAYER_HEIGHT = 2.0             # a player standing on hatched ground is not wholly in the light's box
 AREA_LABELS = [  # (x, z, text) written on the floor, beside the route lines
-    (-2.2, -69.0, "gate\npit\n-11.2"), (21.2, -74.8, "gate landing -6.6"), (-21.2, -74.8, "gate landing -6.6"),
+    (-2.2, -69.0, f"gate\npit\n{plan.PIT:g}"), (21.2, -74.8, "gate landing -6.6"), (-21.2, -74.8, "gate landing -6.6"),
     (-8.5, -47.0, "terraces"), (8.5, -47.0, "terraces"), (-2.2, -45.0, "centre\nlane"),
     (-24.0, -46.0, "ledge"), (24.0, -46.0, "ledge"), (-8.0, -25.0, "cross lane"),
     (0.0, -12.0, "plateau 0"), (-19.2, -40.0, "outer\nlane"), (14.9, -40.0, "outer\nlane"),
