@@ -167,7 +167,10 @@ glm::mat4 Enemy::steer(EnemyPath& path, float dt, const glm::mat4& M, bool bobbi
 
     if (glm::dot(toTarget, toTarget) > arrivalDistanceSquared) {
         const float angle = facingTurn(facing, toTarget);
-        const float lift = bobbing ? bobbingHeight * std::sin(dt) : 0.0f;
+        // NOTE: the lift follows the physics' time, not the frame's: gravity
+        // pulls for one physics step a frame at most, so on a slow machine a
+        // lift over the whole frame time would carry the ball off into the sky.
+        const float lift = bobbing ? bobbingHeight * std::sin(std::min(dt, physicsStep)) : 0.0f;
         const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle * degreesToRadians, upAxis);
         return glm::translate(turn, glm::vec3(0.0f, lift, path.speed * dt));
     }

@@ -4,7 +4,9 @@
 #include "physics/BulletDebug.hpp"
 #include "scene/SceneObject.hpp"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -92,10 +94,30 @@ btTriangleMesh* importTriangles(const std::string& path)
 void deleteShape(btCollisionShape* shape)
 {
     btStridingMeshInterface* triangles = nullptr;
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
-        triangles = static_cast<btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+    btTriangleInfoMap* edges = nullptr;
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+        triangles = mesh->getMeshInterface();
+        edges = mesh->getTriangleInfoMap();
+    }
     delete shape;
     delete triangles;
+    delete edges;
+}
+
+// NOTE: enemies are moved by rewriting their transform, so their boxes sink a
+// little into a slope every frame. Where that box slides over an edge between
+// two floor triangles, the contact can come out as if the edge were a wall and
+// hold the enemy for good. Bending such contacts back onto the triangle's face
+// lets every body slide over the level's inner edges.
+bool smoothLevelEdges(btManifoldPoint& contactPoint, const btCollisionObjectWrapper* first, int firstPart,
+                      int firstIndex, const btCollisionObjectWrapper* second, int secondPart, int secondIndex)
+{
+    if (first->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(contactPoint, first, second, firstPart, firstIndex);
+    else if (second->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(contactPoint, second, first, secondPart, secondIndex);
+    return false;
 }
 
 SceneObject* objectOf(void* collisionObject)
@@ -117,6 +139,7 @@ PhysicsWorld::PhysicsWorld()
     bulletDebug.createResources();
     dynamicsWorld->setDebugDrawer(&bulletDebug);
     gContactProcessedCallback = dispatchContact;
+    gContactAddedCallback = smoothLevelEdges;
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -253,7 +276,9 @@ btRigidBody* PhysicsWorld::createLevelBody(const std::string& path, int mask)
 {
     btCollisionShape* shape = nullptr;
     if (btTriangleMesh* triangles = importTriangles(path)) {
-        shape = new btBvhTriangleMeshShape(triangles, true, true);
+        auto* mesh = new btBvhTriangleMeshShape(triangles, true, true);
+        btGenerateInternalEdgeInfo(mesh, new btTriangleInfoMap());
+        shape = mesh;
     } else {
         // NOTE: the scene loads the same file as a model first, so this only
         // happens when the file changed since; the level piece then has no
@@ -270,6 +295,8 @@ btRigidBody* PhysicsWorld::createLevelBody(const std::string& path, int mask)
     info.m_friction = levelFriction;
     info.m_restitution = levelRestitution;
     auto* body = new btRigidBody(info);
+    // Lets smoothLevelEdges see every contact with the level.
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 
     mapMask = mask;
     dynamicsWorld->addRigidBody(body, GroupLevel, filterMask(mapMask));

@@ -31,6 +31,11 @@ constexpr int trapAreaCollisionMask = GroupEnemy;                               
 constexpr int wallsCollisionMask = GroupLevel | GroupPlayer | GroupEnemy | GroupItem | GroupProjectile;    // 62
 constexpr int floorCollisionMask = wallsCollisionMask | GroupRay;                                  // 63
 
+// One internal physics step of a fixed 1/60 s at most per frame: slow frames
+// slow the world down instead of stepping it several times.
+constexpr int maxPhysicsSubSteps = 1;
+constexpr float physicsStep = 1.0f / 60.0f; // seconds
+
 // The level meshes, read again here as triangle soups for the static bodies.
 extern const char* const wallsMeshPath;
 extern const char* const floorMeshPath;

@@ -33,11 +33,6 @@ namespace {
 const std::string modelDirectory = "./Quillmoor/Content/Models/";
 const std::string shaderDirectory = "./Quillmoor/Shader/";
 
-// One internal physics step of a fixed 1/60 s at most per frame: slow frames
-// slow the world down instead of stepping it several times.
-constexpr int maxPhysicsSubSteps = 1;
-constexpr float physicsStep = 1.0f / 60.0f;
-
 // Where damage traps fire from and aim at, above their own and the target's
 // positions; the negative speed sends the book towards the reference point.
 const glm::vec3 trapMuzzleLift{0.0f, 1.5f, 0.0f};

@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -252,13 +253,21 @@ TEST_P(RouteTest, FirstWaypointClearsTheFloor)
     EXPECT_GT(hit->height, respawnFloor);
 }
 
+INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, routeCount),
+                         [](const testing::TestParamInfo<int>& info) { return "Route" + std::to_string(info.param); });
+
 // A boss walks each route the way the game moves it: its box body in the
-// game's physics world with the real level, the world stepped once a frame,
-// then the body's transform rewritten by the enemy's steering. It must reach
-// the route's last waypoint in time, never caught on an edge of the floor.
-TEST_P(RouteTest, BossBodyWalksTheWholeRoute)
+// game's physics world with the real level, the world stepped once a frame
+// (one physics step of 1/60 s at most), then the body's transform rewritten by
+// the enemy's steering for the frame's time. It must reach the route's last
+// waypoint in time, never caught on an edge of the floor, at the frame rates
+// of a fast and of a slow machine.
+class BossWalkTest : public LevelTest, public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(BossWalkTest, BossBodyWalksTheWholeRoute)
 {
-    constexpr float frame = 1.0f / 60.0f; // seconds; the game's physics step
+    const int route = std::get<0>(GetParam());
+    const float frame = 1.0f / static_cast<float>(std::get<1>(GetParam()));
     constexpr float walkSpeed = 3.0f;     // world units per second
     constexpr float spareTime = 1.2f;     // allowed for turns and the climb, per second of straight walking
     const EnemyShape boss = enemyShapeFor(8);
@@ -267,7 +276,7 @@ TEST_P(RouteTest, BossBodyWalksTheWholeRoute)
     physics.createFloorBody();
     physics.createWallsBody();
     btRigidBody* body = physics.createEnemyBody(boss.halfExtents.x, boss.halfExtents.y, boss.halfExtents.z);
-    EnemyPath path(GetParam());
+    EnemyPath path(route);
     setBodyWorldMatrix(body, glm::translate(glm::mat4(1.0f), path.waypoints.front()));
 
     float routeLength = 0.0f;
@@ -279,7 +288,7 @@ TEST_P(RouteTest, BossBodyWalksTheWholeRoute)
     const int lastWaypoint = static_cast<int>(path.waypoints.size()) - 1;
     int frames = 0;
     while (path.waypointIndex < lastWaypoint && frames < maxFrames) {
-        physics.dynamicsWorld->stepSimulation(frame, 1, frame);
+        physics.dynamicsWorld->stepSimulation(frame, 1, 1.0f / 60.0f);
         const glm::mat4 walked = bodyWorldMatrix(body) * Enemy::steer(path, frame, bodyWorldMatrix(body), false);
         setBodyWorldMatrix(body, walked);
         frames += 1;
@@ -290,8 +299,12 @@ TEST_P(RouteTest, BossBodyWalksTheWholeRoute)
         << frames * frame << " s, heading for waypoint " << path.waypointIndex + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, routeCount),
-                         [](const testing::TestParamInfo<int>& info) { return "Route" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(RoutesAndFrameRates, BossWalkTest,
+                         testing::Combine(testing::Range(0, routeCount), testing::Values(60, 30, 15)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Route" + std::to_string(std::get<0>(info.param)) + "At" +
+                                    std::to_string(std::get<1>(info.param)) + "Fps";
+                         });
 
 // The brain stands on level floor at y 0 (its box x -2..2, z -2.5..2.5) and the
 // player, dropped at its start (0, 10, 0), lands on floor.

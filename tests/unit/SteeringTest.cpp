@@ -140,15 +140,21 @@ TEST(Steering, StandsStillAtTheLastWaypoint)
     EXPECT_EQ(path.waypointIndex, 1);
 }
 
-TEST(Steering, OnlyTheBobbingEnemyIsLiftedByThreeTimesTheSineOfTheFrameTime)
+// The ball rises by three times the sine of the frame's physics time: the
+// frame time itself up to one physics step, never more, since gravity never
+// gets more than one step a frame to pull it back.
+TEST(Steering, OnlyTheBobbingEnemyIsLiftedByThreeTimesTheSineOfThePhysicsTime)
 {
-    const float dt = 0.05f;
-    for (bool bobbing : {true, false}) {
-        SCOPED_TRACE(bobbing);
-        EnemyPath path = pathOver({{0.0f, 0.0f, 0.0f}, {7.0f, 0.0f, 7.0f}});
-        const glm::mat4 step = Enemy::steer(path, dt, at(0.0f, 0.0f), bobbing);
-        EXPECT_NEAR(step[3].y, bobbing ? 3.0f * std::sin(dt) : 0.0f, 1e-6f);
-        EXPECT_NEAR(glm::length(glm::vec2(step[3].x, step[3].z)), 3.0f * dt, tolerance);
+    for (const float dt : {0.01f, 1.0f / 60.0f, 0.2f}) {
+        for (bool bobbing : {true, false}) {
+            SCOPED_TRACE(std::to_string(dt) + (bobbing ? " bobbing" : " walking"));
+            EnemyPath path = pathOver({{0.0f, 0.0f, 0.0f}, {7.0f, 0.0f, 7.0f}});
+            const glm::mat4 step = Enemy::steer(path, dt, at(0.0f, 0.0f), bobbing);
+            const float physicsTime = std::min(dt, 1.0f / 60.0f);
+            EXPECT_NEAR(step[3].y, bobbing ? 3.0f * std::sin(physicsTime) : 0.0f, 1e-6f);
+            EXPECT_NEAR(glm::length(glm::vec2(step[3].x, step[3].z)), 3.0f * dt, tolerance)
+                << "walking keeps the frame's own time";
+        }
     }
 }
 
