@@ -1,5 +1,10 @@
 #include "app/Input.hpp"
 #include "audio/Sound.hpp"
+#include "gameplay/Player.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "hud/Hud.hpp"
+#include "scene/Scene.hpp"
+#include "support/GlContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +24,11 @@ constexpr int outputChannels = 2;
 
 // Runs the real audio layer on SDL's disk driver, which writes the final mix
 // as raw 16-bit stereo samples to a file in real time.
-class DiskOutput : public testing::Test {
+class DiskOutput : public GlTest {
 protected:
     void SetUp() override
     {
+        GlTest::SetUp();
         mixFile = "/tmp/quillmoor-mix-" + std::to_string(getpid()) + ".raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
@@ -77,6 +83,35 @@ TEST_F(DiskOutput, MusicAndEffectsReachTheMixAndMuteSilencesIt)
 
     soundMuted = true;
     sound.update();
+    wait(0.4);
+    EXPECT_LT(recentLoudness(0.2), 0.0005) << "muted at the next frame";
+}
+
+// The same through the match: the scene's sound on the disk driver, the wave
+// manager starting the first wave and turning a pick-up into its effect.
+TEST_F(DiskOutput, TheFirstWaveIsHeardWithItsPickUpsUntilMuted)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.load());
+    Hud hud;
+    WaveManager waves(&scene, &hud);
+    waves.start();
+
+    while (waves.waveState == Countdown) {
+        frameTime = 0.25f;
+        waves.update();
+    }
+    wait(0.8);
+    const double music = recentLoudness(0.5);
+    EXPECT_GT(music, 0.003) << "the wave's music is heard";
+
+    scene.player->coins = 1;
+    waves.update();
+    wait(0.15);
+    EXPECT_GT(recentLoudness(0.12), music * 1.5) << "the coin is heard over the music";
+
+    soundMuted = true;
+    scene.sound->update(); // the end of the next rendered frame
     wait(0.4);
     EXPECT_LT(recentLoudness(0.2), 0.0005) << "muted at the next frame";
 }
