@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr float frameStep = 1.0f / 60.0f; // seconds, the physics' own step
+constexpr float frameStep = physicsStep; // seconds; one physics step a frame
 constexpr int walkInFrames = 600;         // the enemies come out of their gate
 constexpr int settleFrames = 10;          // the player lands and stands still
 constexpr int measuredFrames = 40;        // frames around every start

@@ -20,7 +20,6 @@ constexpr float groundProbeLength = 1.1f;  // 1.1 × the body's half height of 1
 constexpr float fallLimit = -15.0f;        // below this the player has left the level
 constexpr float modelBelowBody = 1.05f;    // the drawn feet stand this far below the body's centre
 constexpr int coinValue = 1;
-constexpr int moneyPowerUpValue = 5;
 
 const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 const glm::vec3 startPosition(0.0f, 10.0f, 0.0f);

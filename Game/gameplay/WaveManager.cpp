@@ -11,7 +11,6 @@
 namespace {
 
 constexpr float spawnInterval = 1.0f; // seconds between two enemies of a group
-constexpr int moneyPowerUpCoins = 5;  // what the money power-up is worth; it has its own sound
 constexpr unsigned int bossWaveIndex = 4;
 constexpr unsigned int endBossWaveIndex = 9;
 
@@ -141,7 +140,8 @@ void WaveManager::collectPickups()
     const int collected = player.coins;
     coins += collected;
     player.coins = 0;
-    if (collected == moneyPowerUpCoins)
+    // Exactly one money power-up's worth has a sound of its own.
+    if (collected == moneyPowerUpValue)
         sound.playEffect(sound.moneySound);
     else if (collected > 0)
         sound.playEffect(sound.coinSound);

@@ -263,7 +263,7 @@ int Scene::update()
                 // An enemy leaves either killed, with a drop, or by reaching the brain.
                 if (object->killed)
                     rollDrop(object->modelMatrix);
-                else if (brain != nullptr)
+                else
                     brain->enemyArrived(object->kind);
             }
             removeObjectAt(i);

@@ -3,10 +3,12 @@
 #include "app/Input.hpp"
 #include "render/Shaders.hpp"
 #include "support/GlContext.hpp"
+#include "support/OffscreenTarget.hpp"
 #include "support/ScratchDirectory.hpp"
 #include "support/TraceCapture.hpp"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,31 +226,16 @@ protected:
         provideWhiteTexture();
         program = loadShaders(std::string(QUILLMOOR_TEST_DATA) + "/shaders/shrink.vert",
                               std::string(QUILLMOOR_TEST_DATA) + "/shaders/plain.frag");
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffers[1]);
-        glViewport(0, 0, size, size);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        target = std::make_unique<OffscreenTarget>(size, size);
+        target->clear();
         glUseProgram(program);
     }
 
     void TearDown() override
     {
         glUseProgram(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
+        target.reset();
         glDeleteProgram(program);
-        glViewport(0, 0, 800, 600);
     }
 
     // Red channel of the pixel at the fixture coordinates (x, y) of the model.
@@ -263,8 +250,7 @@ protected:
 
     static constexpr int size = 64;
     GLuint program = 0;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {};
+    std::unique_ptr<OffscreenTarget> target;
 };
 
 TEST_F(ModelDrawing, RenderDrawsEveryMeshAndCountsItsTriangles)

@@ -1,4 +1,5 @@
 #include "support/GlContext.hpp"
+#include "support/OffscreenTarget.hpp"
 #include "support/ScratchDirectory.hpp"
 
 #include "app/Input.hpp"
@@ -12,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace {
@@ -229,19 +231,9 @@ protected:
     void SetUp() override
     {
         SceneObjectDraw::SetUp();
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(2, renderbuffers.data());
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        target = std::make_unique<OffscreenTarget>(size, size);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, size, size);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        target->clear();
 
         flat = loadShaders(scenePath + "flat.vert", scenePath + "flat.frag");
         object.program = flat;
@@ -251,9 +243,7 @@ protected:
     void TearDown() override
     {
         glDeleteProgram(flat);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers.data());
-        glDeleteFramebuffers(1, &framebuffer);
+        target.reset();
         SceneObjectDraw::TearDown();
     }
 
@@ -264,8 +254,7 @@ protected:
         return pixel[0];
     }
 
-    GLuint framebuffer = 0;
-    std::array<GLuint, 2> renderbuffers{};
+    std::unique_ptr<OffscreenTarget> target;
     GLuint flat = 0;
 };
 

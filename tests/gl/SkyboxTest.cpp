@@ -1,4 +1,5 @@
 #include "support/GlContext.hpp"
+#include "support/OffscreenTarget.hpp"
 #include "support/ScratchDirectory.hpp"
 
 #include "app/Input.hpp"
@@ -44,17 +45,8 @@ protected:
         resetInputState();
         skybox = std::make_unique<Skybox>(&camera);
         ASSERT_TRUE(skybox->init());
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(2, renderbuffers.data());
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        target = std::make_unique<OffscreenTarget>(width, height);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
         // A colour no sky picture has, so that every uncovered pixel shows.
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -62,9 +54,7 @@ protected:
 
     void TearDown() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers.data());
-        glDeleteFramebuffers(1, &framebuffer);
+        target.reset();
         glClearColor(0.0f, 0.0f, 0.4f, 0.0f);
         glDepthFunc(GL_LESS);
         glCullFace(GL_BACK);
@@ -72,8 +62,7 @@ protected:
 
     Camera camera;
     std::unique_ptr<Skybox> skybox; // made once the GL context exists
-    GLuint framebuffer = 0;
-    std::array<GLuint, 2> renderbuffers{};
+    std::unique_ptr<OffscreenTarget> target;
 };
 
 TEST_F(SkyboxDraw, LeavesCullFaceModeAndDepthFunctionAsTheyWere)

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-constexpr float frameStep = 1.0f / 60.0f; // seconds; the physics' own step
+constexpr float frameStep = physicsStep; // seconds; one physics step a frame
 constexpr int framesPerSecond60 = 60;
 constexpr float noValidSpotY = -5.0f;     // a trap preview's height without a valid spot
 
