@@ -121,8 +121,10 @@ void Game::run()
 
     fpsTimer = glfwGetTime();
     do {
+        const int drawnState = state;
         runFrame(*hud, *scene, *waveManager);
         glfwSwapBuffers(window);
+        traceFirstPresent(drawnState);
         glfwPollEvents();
     } while (!quitRequested());
 
@@ -178,6 +180,20 @@ void Game::runTitleFrame(Hud& hud)
     glfwSetInputMode(window, GLFW_STICKY_KEYS, 0);
     glfwSetInputMode(window, GLFW_STICKY_KEYS, 1);
     glfwSetInputMode(window, GLFW_STICKY_MOUSE_BUTTONS, 1);
+}
+
+// Start-up milestones for the trace (the bench times them): the first
+// presented title picture and the first presented frame of the match.
+void Game::traceFirstPresent(int drawnState)
+{
+    if (drawnState == Title && !titleShown) {
+        titleShown = true;
+        debugTrace("Title picture shown.");
+    }
+    if (drawnState == Playing && !matchShown) {
+        matchShown = true;
+        debugTrace("Match playable.");
+    }
 }
 
 bool Game::quitRequested() const

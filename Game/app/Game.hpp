@@ -49,4 +49,8 @@ private:
     void runFrame(Hud& hud, Scene& scene, WaveManager& waveManager);
     void runTitleFrame(Hud& hud);
     bool quitRequested() const;
+    void traceFirstPresent(int drawnState);
+
+    bool titleShown = false; // the title picture has been presented
+    bool matchShown = false; // a frame of the match has been presented
 };

@@ -1,0 +1,894 @@
+// Bench: holds the game against this machine's limit. One run measures the
+// heavy frame of wave 9 and the same triangles drawn by the simplest
+// programs, a rendered stretch of a defended match, the frames that start a
+// hit effect (shader cache warm and off), the simulation at 25, 100 and 1000
+// enemies, and the start-up of a bare window and of the real game. It prints
+// a table and ends with one `figure <name> <value> <unit>` line per figure.
+//
+// Usage, from the directory that holds Quillmoor/ (scripts/bench does this):
+//   bench [--short]
+// --short runs a few frames of each part: a check that the bench still runs.
+// The start-up figures run the real game next to this tool (../quillmoor)
+// and press Space with xdotool, so the bench needs an X display of its own.
+
+#include "app/Config.hpp"
+#include "app/Game.hpp"
+#include "app/Input.hpp"
+#include "gameplay/Brain.hpp"
+#include "gameplay/Enemy.hpp"
+#include "gameplay/Player.hpp"
+#include "gameplay/Trap.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "hud/Hud.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "render/Camera.hpp"
+#include "render/Model.hpp"
+#include "render/ParticleSystem.hpp"
+#include "render/Shaders.hpp"
+#include "render/ShadowMap.hpp"
+#include "render/Skybox.hpp"
+#include "scene/Scene.hpp"
+#include "scene/SceneObject.hpp"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr float frameStep = physicsStep; // seconds of game time per frame: one physics step
+
+// How many frames each part runs, full and short.
+struct Lengths {
+    int heavyFrames = 300;
+    int effectFrames = 30;    // frames between two effect starts
+    int simFrames = 120;
+    int simSettleFrames = 30;
+    float matchSeconds = 0.0f; // 0: until wave 3 is cleared
+    int startupRuns = 3;
+    bool warmUpRuns = true;   // a discarded first run before the warm figures
+};
+
+Lengths fullLengths() { return {}; }
+
+Lengths shortLengths()
+{
+    Lengths lengths;
+    lengths.heavyFrames = 5;
+    lengths.effectFrames = 3;
+    lengths.simFrames = 3;
+    lengths.simSettleFrames = 1;
+    lengths.matchSeconds = 0.5f;
+    lengths.startupRuns = 1;
+    lengths.warmUpRuns = false;
+    return lengths;
+}
+
+double nowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double milliseconds(double fromSeconds)
+{
+    return (nowSeconds() - fromSeconds) * 1000.0;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, std::size_t(share * double(values.size())));
+    return values[index];
+}
+
+double median(const std::vector<double>& values)
+{
+    return percentile(values, 0.5);
+}
+
+struct Figure {
+    std::string name;
+    double value;
+    std::string unit;
+    std::string meaning;
+};
+
+std::vector<Figure> figures;
+
+void addFigure(const std::string& name, double value, const std::string& unit, const std::string& meaning)
+{
+    figures.push_back({name, value, unit, meaning});
+    std::printf("  %-24s %10.3f %-3s %s\n", name.c_str(), value, unit.c_str(), meaning.c_str());
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// The input step with nobody at the keys: a clock that advances one physics
+// step per frame, the cursor resting at the window centre, no key down.
+// ---------------------------------------------------------------------------
+class QuietInput : public InputPlatform {
+public:
+    double time() override { return clock; }
+    void cursorPos(double& x, double& y) override
+    {
+        x = screenWidth / 2;
+        y = screenHeight / 2;
+    }
+    void setCursorPos(double, double) override {}
+    int key(int) override { return GLFW_RELEASE; }
+    int mouseButton(int) override { return GLFW_RELEASE; }
+    void setWireframe(bool) override {}
+    void setBlending(bool) override {}
+
+    void nextFrame() { clock += frameStep; }
+
+private:
+    double clock = 0.0; // seconds
+};
+
+// ---------------------------------------------------------------------------
+// The world: where the floor is, traps by the routes, enemies along them.
+// ---------------------------------------------------------------------------
+
+// The floor's height below (x, z), or NAN where the ray meets nothing.
+float floorHeight(Scene& scene, float x, float z)
+{
+    const btVector3 from(x, 40.0f, z);
+    const btVector3 to(x, -40.0f, z);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    scene.physicsWorld->dynamicsWorld->rayTest(from, to, ray);
+    return ray.hasHit() ? float(ray.m_hitPointWorld.y()) : NAN;
+}
+
+// Places the preview of `modelKey` at (x, z) on the floor the way a player's
+// right click does; false when there is no floor there.
+bool placeTrapAt(Scene& scene, int modelKey, float x, float z)
+{
+    const float y = floorHeight(scene, x, z);
+    if (std::isnan(y))
+        return false;
+    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview : scene.damageTrapPreview;
+    constexpr float floorClearance = 0.15f; // where a preview stands above the floor it aims at
+    preview->position = glm::vec3(x, y + floorClearance, z);
+    preview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
+    setBodyWorldMatrix(preview->body, glm::translate(glm::mat4(1.0f), preview->position));
+    preview->placeable = true;
+    return scene.placeObject(modelKey);
+}
+
+// Ten traps, five of each kind, beside the two side lanes and the centre
+// lane on the brain's half of the level, where wave 9's enemies reach them
+// only towards the end of the measured frames.
+void placeWaveNineTraps(Scene& scene)
+{
+    const glm::vec2 spots[] = {{-14.0f, -20.0f}, {14.0f, -20.0f}, {-14.0f, -12.0f}, {14.0f, -12.0f},
+                               {-14.0f, -5.0f},  {14.0f, -5.0f},  {-3.0f, -30.0f},  {3.0f, -30.0f},
+                               {-20.0f, -8.0f},  {20.0f, -8.0f}};
+    int placed = 0;
+    for (const glm::vec2& spot : spots) {
+        const int key = placed % 2 == 0 ? ModelSlowTrap : ModelDamageTrap;
+        if (placeTrapAt(scene, key, spot.x, spot.y))
+            placed += 1;
+    }
+    if (placed != 10)
+        std::printf("  note: %d of 10 traps found floor\n", placed);
+}
+
+// Damage traps near the four gates: a defended match's enemies die on their
+// first stretch.
+const glm::vec2 gateTrapSpots[] = {{-3.0f, -66.0f}, {3.0f, -60.0f},  {-14.0f, -66.0f}, {-20.0f, -60.0f},
+                                   {14.0f, -66.0f}, {20.0f, -60.0f}, {-3.0f, -50.0f},  {-14.0f, -50.0f},
+                                   {14.0f, -50.0f}};
+
+int countEnemies(const Scene& scene)
+{
+    int count = 0;
+    for (const SceneObject* object : scene.objects)
+        count += object->kind == KindEnemy || object->kind == KindBoss ? 1 : 0;
+    return count;
+}
+
+// A point `share` (0 to 1) of the way along a route, and the waypoint it
+// heads for.
+glm::vec3 alongRoute(const std::vector<glm::vec3>& waypoints, float share, int& segment)
+{
+    float total = 0.0f;
+    for (std::size_t i = 1; i < waypoints.size(); ++i)
+        total += glm::distance(waypoints[i - 1], waypoints[i]);
+    float left = share * total;
+    for (std::size_t i = 1; i < waypoints.size(); ++i) {
+        const float length = glm::distance(waypoints[i - 1], waypoints[i]);
+        if (left <= length) {
+            segment = int(i) - 1;
+            return glm::mix(waypoints[i - 1], waypoints[i], left / length);
+        }
+        left -= length;
+    }
+    segment = int(waypoints.size()) - 2;
+    return waypoints.back();
+}
+
+// `count` televisions spread evenly over the four routes, up to 80 % of the
+// way to the brain, in three files across each lane.
+void spreadEnemies(Scene& scene, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int route = i % 4;
+        const int onRoute = i / 4;
+        const int perRoute = (count + 3) / 4;
+        scene.spawnEnemy(ModelTelevision, route, 12);
+        auto* enemy = static_cast<Enemy*>(scene.objects.back());
+        int segment = 0;
+        const float share = 0.8f * float(onRoute) / float(std::max(1, perRoute));
+        glm::vec3 at = alongRoute(enemy->path.waypoints, share, segment);
+        const glm::vec3 next = enemy->path.waypoints[std::size_t(segment) + 1];
+        const glm::vec3 along = glm::normalize(glm::vec3(next.x - at.x, 0.0f, next.z - at.z));
+        at += glm::vec3(-along.z, 0.0f, along.x) * (2.0f * float(onRoute % 3 - 1));
+        const float floor = floorHeight(scene, at.x, at.z);
+        if (!std::isnan(floor) && std::fabs(floor - at.y) < 3.0f)
+            at.y = floor;
+        enemy->path.waypointIndex = segment;
+        setBodyWorldMatrix(enemy->body, glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, 0.9f, 0.0f)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The game as the main loop holds it, with the frame measured in parts.
+// ---------------------------------------------------------------------------
+struct Match {
+    std::unique_ptr<Hud> hud;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<WaveManager> waves;
+    QuietInput input;
+};
+
+bool loadMatch(Match& match)
+{
+    resetInputState();
+    match.hud = std::make_unique<Hud>();
+    if (!match.hud->load())
+        return false;
+    match.scene = std::make_unique<Scene>();
+    if (!match.scene->load())
+        return false;
+    match.waves = std::make_unique<WaveManager>(match.scene.get(), match.hud.get());
+    match.waves->start();
+    return true;
+}
+
+// The updates of one frame: the input step and the wave manager with the
+// scene update.
+void simulate(Match& match)
+{
+    match.input.nextFrame();
+    processInput(match.input);
+    match.waves->update();
+}
+
+// Scene render and HUD, finished.
+void render(Match& match)
+{
+    match.scene->render();
+    match.hud->draw();
+    glFinish();
+}
+
+void present()
+{
+    glfwSwapBuffers(glfwGetCurrentContext());
+    glfwPollEvents();
+}
+
+struct FrameTimes {
+    double frame = 0.0;
+    double sim = 0.0;
+    double render = 0.0;
+};
+
+// One whole frame as the main loop runs a Playing frame; `beforeUpdate` runs
+// between the input step and the update (where the bench asks for effects).
+template <typename BeforeUpdate>
+FrameTimes runFrame(Match& match, BeforeUpdate beforeUpdate)
+{
+    FrameTimes times;
+    const double start = nowSeconds();
+    match.input.nextFrame();
+    processInput(match.input);
+    beforeUpdate();
+    match.waves->update();
+    times.sim = milliseconds(start);
+    const double renderStart = nowSeconds();
+    render(match);
+    times.render = milliseconds(renderStart);
+    present();
+    times.frame = milliseconds(start);
+    return times;
+}
+
+// ---------------------------------------------------------------------------
+// The machine's limit for a frame: its triangles drawn by the simplest
+// programs in the same passes, at the same size and multisampling.
+// ---------------------------------------------------------------------------
+class BoundRenderer {
+public:
+    BoundRenderer()
+    {
+        const char* vertex = "#version 330 core\n"
+                             "layout(location = 0) in vec3 position;\n"
+                             "uniform mat4 MVP;\n"
+                             "void main() { gl_Position = MVP * vec4(position, 1.0); }\n";
+        const char* fragment = "#version 330 core\n"
+                               "out vec4 colour;\n"
+                               "void main() { colour = vec4(0.5, 0.5, 0.5, 1.0); }\n";
+        program = glCreateProgram();
+        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program);
+        mvpLocation = glGetUniformLocation(program, "MVP");
+    }
+    ~BoundRenderer() { glDeleteProgram(program); }
+
+    // Draws the frame the scene has just rendered: every object's depth from
+    // the light into the shadow map, then the sky and the objects that the
+    // main pass drew into the window. Returns milliseconds, finished.
+    double draw(Scene& scene)
+    {
+        const double start = nowSeconds();
+        glUseProgram(program);
+
+        // Shadow pass: the shadow map's framebuffer, culling as the depth draws do.
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMap->framebuffer);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const SceneObject* object : scene.objects) {
+            glCullFace(object->kind == KindPlayer ? GL_BACK : GL_FRONT);
+            drawModel(*object->model, scene.shadowMap->depthVP * object->modelMatrix);
+        }
+
+        // Main pass: the window, the sky from inside, then what passed the frustum test.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 viewProjection = scene.camera->projection() * scene.camera->view();
+        glCullFace(GL_FRONT);
+        glDepthFunc(GL_LEQUAL);
+        drawModel(*scene.skybox->sphere, viewProjection * scene.skybox->modelMatrix);
+        glDepthFunc(GL_LESS);
+        glCullFace(GL_BACK);
+        for (const SceneObject* object : scene.objects) {
+            if (!frustumCulling || object->visible)
+                drawModel(*object->model, viewProjection * object->modelMatrix);
+        }
+        glFinish();
+        return milliseconds(start);
+    }
+
+private:
+    void drawModel(const Model& model, const glm::mat4& mvp)
+    {
+        glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
+        glBindVertexArray(model.vao);
+        for (const MeshEntry& entry : model.entries)
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(entry.numIndices), GL_UNSIGNED_INT,
+                                     reinterpret_cast<const void*>(std::size_t(entry.baseIndex) * 4),
+                                     GLint(entry.baseVertex));
+        glBindVertexArray(0);
+    }
+
+    GLuint program = 0;
+    GLint mvpLocation = -1;
+};
+
+// ---------------------------------------------------------------------------
+// Wave 9 at its peak: all 24 enemies out on the four routes, ten traps, the
+// player on the brain looking along the centre lane.
+// ---------------------------------------------------------------------------
+bool setUpWaveNinePeak(Match& match)
+{
+    if (!loadMatch(match))
+        return false;
+    Scene& scene = *match.scene;
+    WaveManager& waves = *match.waves;
+    placeWaveNineTraps(scene);
+    // Updates only until the wave has sent its last enemy.
+    waves.currentWave = 8;
+    waves.waveState = Spawning;
+    waves.activeWave = &waves.waves[8];
+    while (waves.waveState == Spawning)
+        simulate(match);
+    // The player stood still on the brain, facing the centre lane, all along.
+    scene.brain->health = fullBrainHealth;
+    waves.brainHealth = fullBrainHealth;
+    return countEnemies(scene) > 0;
+}
+
+glm::vec3 firstEnemyHitPoint(const Scene& scene)
+{
+    for (const SceneObject* object : scene.objects) {
+        if (object->kind == KindEnemy || object->kind == KindBoss)
+            return glm::vec3(object->modelMatrix * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    }
+    return glm::vec3(0.0f, 1.0f, -20.0f);
+}
+
+// Asks for a hit effect in the frame about to update, as a hit would.
+void requestEffect(int kind, const glm::vec3& at)
+{
+    effectRequested = true;
+    effectKind = kind;
+    effectPosition = at;
+}
+
+struct EffectRatios {
+    double explosion = NAN;
+    double smoke = NAN;
+};
+
+// The frame that starts the first explosion and the one that starts the first
+// smoke of this process, each against the median of the frames around them.
+EffectRatios measureEffectStarts(Match& match, const Lengths& lengths)
+{
+    std::vector<double> quiet;
+    double explosionFrame = NAN;
+    double smokeFrame = NAN;
+    const int frames = 3 * lengths.effectFrames;
+    for (int i = 0; i < frames; ++i) {
+        const bool explosion = i == lengths.effectFrames;
+        const bool smoke = i == 2 * lengths.effectFrames;
+        const glm::vec3 hit = firstEnemyHitPoint(*match.scene);
+        const FrameTimes times = runFrame(match, [&] {
+            if (explosion)
+                requestEffect(0, hit);
+            if (smoke)
+                requestEffect(1, glm::vec3(0.0f, 1.2f, -2.6f));
+        });
+        if (explosion)
+            explosionFrame = times.frame;
+        else if (smoke)
+            smokeFrame = times.frame;
+        else
+            quiet.push_back(times.frame);
+    }
+    const double typical = median(quiet);
+    return {explosionFrame / typical, smokeFrame / typical};
+}
+
+// The heavy frame: 300 frames of the wave-9 peak with at least three effects
+// alive, each followed by the same triangles drawn by the simplest programs.
+void measureHeavyFrame(Match& match, const Lengths& lengths)
+{
+    BoundRenderer bound;
+    std::vector<double> frames, sims, renders, bounds;
+    int effectsSeen = 0;
+    const int enemiesAtStart = countEnemies(*match.scene);
+    for (int i = 0; i < lengths.heavyFrames; ++i) {
+        const bool needEffect = match.scene->particleSystems.size() < 3;
+        const glm::vec3 hit = firstEnemyHitPoint(*match.scene);
+        const FrameTimes times = runFrame(match, [&] {
+            if (needEffect)
+                requestEffect(0, hit);
+        });
+        frames.push_back(times.frame);
+        sims.push_back(times.sim);
+        renders.push_back(times.render);
+        effectsSeen += int(match.scene->particleSystems.size());
+        bounds.push_back(bound.draw(*match.scene));
+    }
+    std::printf("  wave-9 peak: %d enemies at the start, %d at the end, %.1f effects alive on average, "
+                "%d triangles a frame\n",
+                enemiesAtStart, countEnemies(*match.scene), double(effectsSeen) / lengths.heavyFrames, triangleCount);
+
+    const double renderMedian = median(renders);
+    const double boundMedian = median(bounds);
+    addFigure("frame_ms_median", median(frames), "ms", "whole frame: input, update, render, HUD, swap");
+    addFigure("frame_ms_p99", percentile(frames, 0.99), "ms", "99th percentile of the same frames");
+    addFigure("sim_ms_median", median(sims), "ms", "input step and wave manager with scene update");
+    addFigure("render_ms_median", renderMedian, "ms", "scene render + HUD + glFinish");
+    addFigure("bound_ms_median", boundMedian, "ms", "same triangles, simplest programs, same passes");
+    addFigure("frame_to_bound", renderMedian / boundMedian, "x", "render median / bound median");
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// ---------------------------------------------------------------------------
+// A rendered match, waves 1 to 3, defended by damage traps by the gates in
+// cheat mode, with the countdowns cut to two seconds.
+// ---------------------------------------------------------------------------
+struct FrameEvents {
+    std::size_t effects = 0;
+    int enemies = 0;
+    std::size_t objects = 0;
+    int coins = 0;
+    int traps = 0;
+};
+
+FrameEvents eventsOf(const Match& match)
+{
+    FrameEvents events;
+    events.effects = match.scene->particleSystems.size();
+    events.enemies = countEnemies(*match.scene);
+    events.objects = match.scene->objects.size();
+    events.coins = match.waves->coins;
+    for (const SceneObject* object : match.scene->objects)
+        events.traps += object->kind == KindDamageTrap || object->kind == KindSlowTrap ? 1 : 0;
+    return events;
+}
+
+// What happened in a frame, read from what changed over it.
+std::string describeFrame(const FrameEvents& before, const FrameEvents& after, bool effectStarted)
+{
+    std::string what;
+    auto add = [&what](const char* event) { what += what.empty() ? event : std::string(", ") + event; };
+    if (effectStarted)
+        add("an effect start");
+    if (after.enemies > before.enemies)
+        add("a spawn");
+    if (after.enemies < before.enemies)
+        add("an enemy removed");
+    if (after.coins != before.coins)
+        add("a pick-up");
+    if (after.traps > before.traps)
+        add("a trap placement");
+    return what.empty() ? "nothing in particular" : what;
+}
+
+void measureMatch(const Lengths& lengths)
+{
+    Match match;
+    if (!loadMatch(match)) {
+        std::printf("  the match did not load\n");
+        return;
+    }
+    cheatMode = true;
+    match.waves->wavePause = 2.0f;
+    match.waves->countdown = 2.0f;
+
+    std::vector<double> frames;
+    double worst = 0.0;
+    std::string worstWhat;
+    std::size_t nextTrap = 0;
+    const float seconds = lengths.matchSeconds > 0.0f ? lengths.matchSeconds : 600.0f;
+    const int maxFrames = int(seconds / frameStep);
+    for (int i = 0; i < maxFrames && match.waves->currentWave < 3 && !match.waves->lost; ++i) {
+        // The traps go down one every ten frames at the start, as a player places them.
+        const bool placeTrap = i % 10 == 0 && nextTrap < std::size(gateTrapSpots);
+        const FrameEvents before = eventsOf(match);
+        const ParticleSystem* newestEffect =
+            match.scene->particleSystems.empty() ? nullptr : match.scene->particleSystems.back();
+        const FrameTimes times = runFrame(match, [&] {
+            if (placeTrap) {
+                placeTrapAt(*match.scene, ModelDamageTrap, gateTrapSpots[nextTrap].x, gateTrapSpots[nextTrap].y);
+                nextTrap += 1;
+            }
+        });
+        const bool effectStarted =
+            !match.scene->particleSystems.empty() && match.scene->particleSystems.back() != newestEffect;
+        frames.push_back(times.frame);
+        if (times.frame > worst) {
+            worst = times.frame;
+            worstWhat = describeFrame(before, eventsOf(match), effectStarted);
+        }
+    }
+    cheatMode = false;
+    std::printf("  match: %zu frames (%.0f s of play), reached wave %u%s; worst frame: %s\n", frames.size(),
+                frames.size() * frameStep, match.waves->currentWave + 1, match.waves->lost ? ", lost" : "",
+                worstWhat.c_str());
+    addFigure("match_ms_p50", median(frames), "ms", "median frame of the match");
+    addFigure("match_ms_p99", percentile(frames, 0.99), "ms", "99th percentile frame of the match");
+    addFigure("match_worst_ms", worst, "ms", "worst frame: " + worstWhat);
+}
+
+// ---------------------------------------------------------------------------
+// The simulation alone at 25, 100 and 1000 enemies spread over the routes.
+// ---------------------------------------------------------------------------
+void measureSimulationScale(const Lengths& lengths)
+{
+    for (const int enemies : {25, 100, 1000}) {
+        Match match;
+        if (!loadMatch(match)) {
+            std::printf("  the scene did not load\n");
+            return;
+        }
+        placeWaveNineTraps(*match.scene);
+        spreadEnemies(*match.scene, enemies);
+        std::vector<double> sims;
+        for (int i = 0; i < lengths.simSettleFrames + lengths.simFrames; ++i) {
+            const double start = nowSeconds();
+            match.input.nextFrame();
+            processInput(match.input);
+            match.scene->update();
+            if (i >= lengths.simSettleFrames)
+                sims.push_back(milliseconds(start));
+        }
+        addFigure("sim_ms_" + std::to_string(enemies), median(sims), "ms",
+                  "input step and scene update, " + std::to_string(enemies) + " enemies, 10 traps, no render");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, in child processes: the bare window, and the real game.
+// ---------------------------------------------------------------------------
+std::string selfPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Starts `argv`, with the shader cache off or the game's trace on as asked;
+// its standard error (with the trace) or else its standard output comes back
+// through `readEnd`.
+pid_t startChild(const std::vector<std::string>& argv, bool shaderCacheOff, bool trace, int& readEnd)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (trace) {
+            // The game's own console lines are not the bench's.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(pipeEnds[1], STDERR_FILENO);
+        } else {
+            dup2(pipeEnds[1], STDOUT_FILENO);
+        }
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (shaderCacheOff)
+            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        if (trace)
+            setenv("QUILLMOOR_TRACE", "1", 1);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    readEnd = pipeEnds[0];
+    return pid;
+}
+
+// Reads from the child until a line that starts with `prefix` is complete;
+// returns the time it came and the rest of that line, or NAN when it never
+// came before the time ran out or the child ended.
+double waitForLine(int fd, const std::string& prefix, std::string& buffer, double timeoutSeconds,
+                   std::string* rest = nullptr)
+{
+    const double start = nowSeconds();
+    while (nowSeconds() - start < timeoutSeconds) {
+        const std::size_t found = buffer.find(prefix);
+        const std::size_t end = found == std::string::npos ? found : buffer.find('\n', found);
+        if (end != std::string::npos) {
+            if (rest != nullptr)
+                *rest = buffer.substr(found + prefix.size(), end - found - prefix.size());
+            buffer.erase(0, end + 1);
+            return nowSeconds();
+        }
+        pollfd descriptor{fd, POLLIN, 0};
+        if (poll(&descriptor, 1, 100) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            return NAN;
+        buffer.append(chunk, std::size_t(got));
+    }
+    return NAN;
+}
+
+void endChild(pid_t pid, int fd)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fd);
+}
+
+// The bare window's child mode: GLFW and GLEW with the game's hints, one
+// clear and one swap, then the moment of its first frame on standard output.
+int runBareWindow()
+{
+    Config config;
+    Game game(config);
+    screenWidth = game.width;
+    screenHeight = game.height;
+    game.init();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwSwapBuffers(game.window);
+    glFinish();
+    std::printf("first frame at %.6f\n", nowSeconds());
+    std::fflush(stdout);
+    glfwTerminate();
+    return 0;
+}
+
+double bareWindowSeconds()
+{
+    int fd = -1;
+    const double start = nowSeconds();
+    const pid_t pid = startChild({selfPath(), "--bare-window"}, false, false, fd);
+    std::string buffer, shownAt;
+    const double came = waitForLine(fd, "first frame at ", buffer, 30.0, &shownAt);
+    endChild(pid, fd);
+    return std::isnan(came) ? NAN : std::atof(shownAt.c_str()) - start;
+}
+
+struct StartTimes {
+    double title = NAN;
+    double playable = NAN;
+};
+
+// The real game from process start: the first presented title picture, and
+// the first presented frame of the match, with Space pressed and released as
+// soon as the game starts loading (the press waits in the event queue).
+StartTimes gameStartSeconds(bool shaderCacheOff)
+{
+    const std::string game = (std::filesystem::path(selfPath()).parent_path().parent_path() / "quillmoor").string();
+    int fd = -1;
+    const double start = nowSeconds();
+    const pid_t pid = startChild({game}, shaderCacheOff, true, fd);
+    std::string buffer;
+    StartTimes times;
+    if (!std::isnan(waitForLine(fd, "Player model loaded.", buffer, 60.0))) {
+        if (std::system("xdotool key space") != 0)
+            std::printf("  note: xdotool could not press Space\n");
+    }
+    times.title = waitForLine(fd, "Title picture shown.", buffer, 60.0) - start;
+    times.playable = waitForLine(fd, "Match playable.", buffer, 60.0) - start;
+    endChild(pid, fd);
+    return times;
+}
+
+void measureStartUp(const Lengths& lengths)
+{
+    // One run of each first, so that the warm figures meet a warm shader cache.
+    if (lengths.warmUpRuns) {
+        bareWindowSeconds();
+        gameStartSeconds(false);
+    }
+    std::vector<double> window, titleWarm, playableWarm, titleCold, playableCold;
+    for (int i = 0; i < lengths.startupRuns; ++i) {
+        window.push_back(bareWindowSeconds());
+        const StartTimes warm = gameStartSeconds(false);
+        titleWarm.push_back(warm.title);
+        playableWarm.push_back(warm.playable);
+        const StartTimes cold = gameStartSeconds(true);
+        titleCold.push_back(cold.title);
+        playableCold.push_back(cold.playable);
+    }
+    addFigure("window_s", median(window), "s", "bare window to its first frame");
+    addFigure("title_s_warm", median(titleWarm), "s", "start to the title picture, shader cache warm");
+    addFigure("title_s_cold", median(titleCold), "s", "the same with the shader cache off");
+    addFigure("playable_s_warm", median(playableWarm), "s", "start to the first match frame, cache warm");
+    addFigure("playable_s_cold", median(playableCold), "s", "the same with the shader cache off");
+}
+
+// The effect-start child mode: the wave-9 peak, then the effect starts; prints
+// both ratios on standard output for the parent.
+int runEffectStarts(const Lengths& lengths)
+{
+    Match match;
+    if (!setUpWaveNinePeak(match))
+        return 1;
+    const EffectRatios ratios = measureEffectStarts(match, lengths);
+    std::printf("ratios %.6f %.6f\n", ratios.explosion, ratios.smoke);
+    std::fflush(stdout);
+    return 0;
+}
+
+EffectRatios effectStartsInChild(bool shaderCacheOff, bool shortRun)
+{
+    int fd = -1;
+    std::vector<std::string> argv = {selfPath(), "--effect-starts"};
+    if (shortRun)
+        argv.push_back("--short");
+    const pid_t pid = startChild(argv, shaderCacheOff, false, fd);
+    std::string buffer, values;
+    EffectRatios ratios;
+    if (!std::isnan(waitForLine(fd, "ratios ", buffer, 300.0, &values)))
+        std::sscanf(values.c_str(), "%lf %lf", &ratios.explosion, &ratios.smoke);
+    waitpid(pid, nullptr, 0);
+    close(fd);
+    return ratios;
+}
+
+void measureEffectStartsBothWays(const Lengths& lengths, bool shortRun)
+{
+    // The first run puts the effect programs into the shader cache.
+    if (lengths.warmUpRuns)
+        effectStartsInChild(false, shortRun);
+    const EffectRatios warm = effectStartsInChild(false, shortRun);
+    const EffectRatios cold = effectStartsInChild(true, shortRun);
+    std::printf("  effect start / median frame: explosion %.2f warm, %.2f cold; smoke %.2f warm, %.2f cold\n",
+                warm.explosion, cold.explosion, warm.smoke, cold.smoke);
+    addFigure("effect_start_warm_ratio", std::max(warm.explosion, warm.smoke), "x",
+              "worse effect-start frame / median frame, cache warm");
+    addFigure("effect_start_cold_ratio", std::max(cold.explosion, cold.smoke), "x",
+              "the same with the shader cache off");
+}
+
+void openGameWindow()
+{
+    Config config;
+    static Game game(config);
+    screenWidth = game.width;
+    screenHeight = game.height;
+    game.init();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool shortRun = false;
+    std::string mode;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--short")
+            shortRun = true;
+        else
+            mode = arg;
+    }
+    const Lengths lengths = shortRun ? shortLengths() : fullLengths();
+
+    if (mode == "--bare-window")
+        return runBareWindow();
+    openGameWindow();
+    if (mode == "--effect-starts")
+        return runEffectStarts(lengths);
+    if (!mode.empty()) {
+        std::fprintf(stderr, "usage: bench [--short]\n");
+        return 2;
+    }
+
+    std::printf("Quillmoor bench%s: %dx%d window, the game's own hints\n", shortRun ? " (short)" : "", screenWidth,
+                screenHeight);
+    {
+        Match match;
+        if (!setUpWaveNinePeak(match)) {
+            std::fprintf(stderr, "the scene did not load; run from the project root\n");
+            return 1;
+        }
+        measureHeavyFrame(match, lengths);
+    }
+    addFigure("rss_peak_mb", peakResidentMegabytes(), "MB", "peak resident memory of the heavy-frame run");
+    measureMatch(lengths);
+    measureEffectStartsBothWays(lengths, shortRun);
+    measureSimulationScale(lengths);
+    measureStartUp(lengths);
+
+    std::printf("\n");
+    for (const Figure& figure : figures)
+        std::printf("figure %s %.4f %s\n", figure.name.c_str(), figure.value, figure.unit.c_str());
+    glfwTerminate();
+    return 0;
+}
