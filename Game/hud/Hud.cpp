@@ -4,6 +4,7 @@
 #include "app/Game.hpp"
 #include "app/Input.hpp"
 #include "render/Texture.hpp"
+#include "render/WindowTarget.hpp"
 
 #include <sstream>
 
@@ -240,9 +241,11 @@ void Hud::drawQuad(GLuint positionBuffer, Texture* texture, bool depthTestOff)
 
 void Hud::draw()
 {
-    // Render state: HUD vertex array, filled polygons even in wireframe mode,
-    // blending per element while transparency is on; the depth test is off
-    // around the texts, the health fill, the crosshair and the help picture.
+    // Render state: the window's framebuffer, HUD vertex array, filled
+    // polygons even in wireframe mode, blending per element while transparency
+    // is on; the depth test is off around the texts, the health fill, the
+    // crosshair and the help picture.
+    bindWindowFramebuffer();
     glBindVertexArray(vao);
     if (wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -286,8 +289,10 @@ void Hud::drawStatistics()
 
 void Hud::drawLoadingScreen()
 {
-    // Render state: HUD vertex array, no depth test during the draw (on
-    // afterwards), blending while transparency is on, polygon mode as set.
+    // Render state: the window's framebuffer, HUD vertex array, no depth test
+    // during the draw (on afterwards), blending while transparency is on,
+    // polygon mode as set.
+    bindWindowFramebuffer();
     glBindVertexArray(vao);
     drawQuad(screenBuffer, loadingTexture, true);
     glBindVertexArray(0);
@@ -297,6 +302,7 @@ void Hud::drawEndScreen(float victory)
 {
     // Render state: as drawLoadingScreen; the score is drawn over the won picture.
     const bool won = victory != 0.0f;
+    bindWindowFramebuffer();
     glBindVertexArray(vao);
     drawQuad(screenBuffer, won ? winTexture : loseTexture, true);
     if (won)

@@ -21,6 +21,7 @@
 #include "render/Shaders.hpp"
 #include "render/ShadowMap.hpp"
 #include "render/Skybox.hpp"
+#include "render/WindowTarget.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -372,8 +373,7 @@ void Scene::renderShadowPass()
 // over the finished scene.
 void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth, screenHeight);
+    bindWindowFramebuffer();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
