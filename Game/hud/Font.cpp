@@ -58,20 +58,22 @@ TextVertices layoutText(int x, int y, int size, const std::string& text)
     return vertices;
 }
 
-GLuint loadFontProgram(GLint& samplerLocation, GLint& widthLocation, GLint& heightLocation)
+GLuint loadFontProgram(ScreenUniforms& uniforms)
 {
     const GLuint program = loadShaders(fontVertexShaderPath, fontFragmentShaderPath);
-    samplerLocation = glGetUniformLocation(program, "textureSampler");
-    widthLocation = glGetUniformLocation(program, "width");
-    heightLocation = glGetUniformLocation(program, "height");
+    uniforms.sampler = glGetUniformLocation(program, "textureSampler");
+    uniforms.width = glGetUniformLocation(program, "width");
+    uniforms.height = glGetUniformLocation(program, "height");
+    uniforms.transparency = glGetUniformLocation(program, "transparency");
     return program;
 }
 
-void sendScreenUniforms(GLint samplerLocation, GLint widthLocation, GLint heightLocation)
+void sendScreenUniforms(const ScreenUniforms& uniforms)
 {
-    glUniform1i(samplerLocation, hudTextureUnit);
-    glUniform1i(widthLocation, screenWidth);
-    glUniform1i(heightLocation, screenHeight);
+    glUniform1i(uniforms.sampler, hudTextureUnit);
+    glUniform1i(uniforms.width, screenWidth);
+    glUniform1i(uniforms.height, screenHeight);
+    glUniform1i(uniforms.transparency, transparency ? 1 : 0);
 }
 
 void pointScreenAttributes(GLuint positionBuffer, GLuint uvBuffer)
@@ -125,7 +127,7 @@ bool Font::init(int fontIndex)
 
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &uvBuffer);
-    program = loadFontProgram(samplerLocation, widthLocation, heightLocation);
+    program = loadFontProgram(uniforms);
     return true;
 }
 
@@ -134,10 +136,10 @@ void Font::printText(int x, int y, int size, std::string text)
     const TextVertices vertices = layoutText(x, y, size, text);
 
     // Render state: font program, atlas on unit 2, blending while transparency
-    // is on, no depth test during the draw (on afterwards), polygon mode as set.
+    // is on (off: every texel drawn as stored), no depth test during the draw (on afterwards), polygon mode as set.
     glUseProgram(program);
     texture->bind(GL_TEXTURE0 + hudTextureUnit);
-    sendScreenUniforms(samplerLocation, widthLocation, heightLocation);
+    sendScreenUniforms(uniforms);
     uploadScreenVertices(vertexBuffer, vertices.positions);
     uploadScreenVertices(uvBuffer, vertices.uvs);
     pointScreenAttributes(vertexBuffer, uvBuffer);

@@ -33,12 +33,21 @@ void appendQuad(std::vector<glm::vec2>& out, const ScreenRect& rect);
 // Binds `buffer` to GL_ARRAY_BUFFER and fills it with `vertices` (static draw).
 void uploadScreenVertices(GLuint buffer, const std::vector<glm::vec2>& vertices);
 
-// Builds a copy of the font program and looks up "textureSampler", "width"
-// and "height", in this order.
-GLuint loadFontProgram(GLint& samplerLocation, GLint& widthLocation, GLint& heightLocation);
+// Uniform locations of a font program.
+struct ScreenUniforms {
+    GLint sampler = 0;      // "textureSampler"
+    GLint width = 0;        // "width"
+    GLint height = 0;       // "height"
+    GLint transparency = 0; // "transparency": drop fully transparent texels while on
+};
 
-// Sends the picture's texture unit and the window size to a font program in use.
-void sendScreenUniforms(GLint samplerLocation, GLint widthLocation, GLint heightLocation);
+// Builds a copy of the font program and looks up "textureSampler", "width",
+// "height" and "transparency", in this order.
+GLuint loadFontProgram(ScreenUniforms& uniforms);
+
+// Sends the picture's texture unit, the window size and the transparency
+// setting to a font program in use.
+void sendScreenUniforms(const ScreenUniforms& uniforms);
 
 // Enables attributes 0 and 1 and points them at a position buffer and a
 // texture-coordinate buffer of float pairs.
@@ -47,7 +56,7 @@ void pointScreenAttributes(GLuint positionBuffer, GLuint uvBuffer);
 // Draws screen triangles from the attributes set by pointScreenAttributes,
 // then disables attributes 0 and 1 again.
 // Render state: alpha blending around the draw while the transparency setting
-// is on; with `depthTestOff` the depth test is off around the draw and on after it.
+// is on, none of it while off; with `depthTestOff` the depth test is off around the draw and on after it.
 void drawScreenTriangles(GLsizei vertexCount, bool depthTestOff);
 
 // One line of text laid out as screen-space quads: six vertices a character
@@ -84,9 +93,7 @@ public:
 
     Texture* texture = nullptr; // the atlas, owned
     GLuint program = 0;
-    GLint samplerLocation = 0;
-    GLint widthLocation = 0;
-    GLint heightLocation = 0;
+    ScreenUniforms uniforms;
     GLuint vertexBuffer = 0; // positions of the last drawn text
     GLuint uvBuffer = 0;     // atlas coordinates of the last drawn text
 };

@@ -160,7 +160,7 @@ bool Hud::load()
     if (!hudFont->init(0) || !messageFont->init(1))
         return false;
 
-    program = loadFontProgram(samplerLocation, widthLocation, heightLocation);
+    program = loadFontProgram(uniforms);
 
     appendQuad(quadUVs, {0.0f, 1.0f, 0.0f, 1.0f});
     glGenBuffers(1, &uvBuffer);
@@ -228,7 +228,7 @@ void Hud::buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, cons
 void Hud::bindQuad(GLuint positionBuffer, Texture* texture)
 {
     glUseProgram(program);
-    sendScreenUniforms(samplerLocation, widthLocation, heightLocation);
+    sendScreenUniforms(uniforms);
     texture->bind(GL_TEXTURE0 + hudTextureUnit);
     pointScreenAttributes(positionBuffer, uvBuffer);
 }

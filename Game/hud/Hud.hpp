@@ -117,9 +117,7 @@ public:
     GLuint vao = 0;
     GLuint program = 0; // the HUD's own copy of the font program
     GLuint uvBuffer = 0;
-    GLint samplerLocation = 0;
-    GLint widthLocation = 0;
-    GLint heightLocation = 0;
+    ScreenUniforms uniforms;
 
     std::string message = " "; // a single space: no message
 

@@ -7,6 +7,7 @@
 in vec2 uv;
 
 uniform sampler2D textureSampler; // texture unit 2: font atlas or HUD picture
+uniform int transparency;         // 1 while the transparency setting (F9) is on
 
 out vec4 color;
 
@@ -21,14 +22,16 @@ vec3 linearToSrgb(vec3 linear)
 }
 
 // Some HUD pictures are drawn with the depth test on, all at the same depth:
-// a fully transparent texel must not write depth, or it would hide the parts
-// of later pictures that it overlaps (the trap bar under the gauge frame).
+// while transparency is on, a fully transparent texel must not write depth,
+// or it would hide the parts of later pictures that it overlaps (the trap bar
+// under the gauge frame). With transparency off nothing is blended and every
+// texel is drawn as stored, transparent parts in their stored colour.
 const float invisibleAlpha = 0.5 / 255.0;
 
 void main()
 {
     vec4 picture = texture(textureSampler, uv);
-    if (picture.a < invisibleAlpha)
+    if (transparency != 0 && picture.a < invisibleAlpha)
         discard;
     color = vec4(linearToSrgb(picture.rgb), picture.a);
 }

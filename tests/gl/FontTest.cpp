@@ -104,9 +104,10 @@ TEST_F(FontDrawing, FontProgramLinksWithoutComplaint)
     glGetProgramiv(font.program, GL_INFO_LOG_LENGTH, &logLength);
     EXPECT_EQ(linked, GL_TRUE);
     EXPECT_EQ(logLength, 0);
-    EXPECT_NE(font.samplerLocation, -1);
-    EXPECT_NE(font.widthLocation, -1);
-    EXPECT_NE(font.heightLocation, -1);
+    EXPECT_NE(font.uniforms.sampler, -1);
+    EXPECT_NE(font.uniforms.width, -1);
+    EXPECT_NE(font.uniforms.height, -1);
+    EXPECT_NE(font.uniforms.transparency, -1);
 }
 
 TEST_F(FontDrawing, MissingAtlasCreatesNothing)

@@ -4,8 +4,11 @@
 #include "support/HudFiles.hpp"
 
 #include <GL/glew.h>
+#include <IL/il.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -214,6 +217,75 @@ TEST_F(HudDrawing, EndScreenShowsTheWonPictureWithTheScoreOrTheLostPicture)
     ended.drawEndScreen(-0.5f);
     EXPECT_PRED2(sameColour, readPixel(width / 2, height / 2), winColour) << "any non-zero value counts as won";
 }
+
+// Writes a 2 x 2 picture whose every texel stores `colour` with alpha 0.
+void writeInvisiblePicture(const std::string& path, const Rgb& colour)
+{
+    std::array<ILubyte, 2 * 2 * 4> texels{}; // alpha stays 0
+    for (std::size_t texel = 0; texel < texels.size(); texel += 4) {
+        texels[texel] = static_cast<ILubyte>(colour.r);
+        texels[texel + 1] = static_cast<ILubyte>(colour.g);
+        texels[texel + 2] = static_cast<ILubyte>(colour.b);
+    }
+    ilInit();
+    const ILuint image = ilGenImage();
+    ilBindImage(image);
+    ilTexImage(2, 2, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, texels.data());
+    ilEnable(IL_FILE_OVERWRITE);
+    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
+    ilDeleteImage(image);
+    ASSERT_TRUE(saved) << path;
+}
+
+float readDepth(int x, int y)
+{
+    float depth = -1.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+struct TransparencyCase {
+    bool transparency;
+    bool storedColoursShow; // the invisible texels are drawn in their stored colour
+};
+
+void PrintTo(const TransparencyCase& setting, std::ostream* out)
+{
+    *out << "transparency " << (setting.transparency ? "on" : "off");
+}
+
+class HudTransparency : public HudDrawing, public testing::WithParamInterface<TransparencyCase> {};
+
+// While transparency is on, fully transparent texels of the pictures and the
+// glyph atlas leave colour and depth alone; with it off nothing is blended and
+// every texel is drawn as stored.
+TEST_P(HudTransparency, FullyTransparentTexelsAreDrawnOnlyWithTransparencyOff)
+{
+    constexpr Rgb storedCoinColour = {0, 0, 255};
+    constexpr Rgb storedGlyphColour = {0, 255, 0};
+    constexpr Rgb background = {128, 128, 128};
+    writeInvisiblePicture("Quillmoor/Content/Textures/Hud/coin.png", storedCoinColour);
+    writeInvisiblePicture("Quillmoor/Content/Fonts/font1.png", storedGlyphColour);
+    Hud& running = runningMatchHud();
+    transparency = GetParam().transparency;
+    glClearColor(128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    running.draw();
+
+    const bool shown = GetParam().storedColoursShow;
+    // The coin icon is drawn with the depth test on, at the near plane.
+    EXPECT_PRED2(sameColour, readPixel(width - 105, 45), shown ? storedCoinColour : background);
+    EXPECT_FLOAT_EQ(readDepth(width - 105, 45), shown ? 0.0f : 1.0f);
+    // The coin count's first cell at (W - 80, 25).
+    EXPECT_PRED2(sameColour, readPixel(width - 65, 40), shown ? storedGlyphColour : background);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HudTransparency,
+                         testing::Values(TransparencyCase{true, false}, TransparencyCase{false, true}));
 
 class HudMissingFile : public HudDrawing, public testing::WithParamInterface<const char*> {};
 
