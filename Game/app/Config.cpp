@@ -1,8 +1,10 @@
 #include "app/Config.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -26,6 +28,16 @@ std::string valueOf(const std::string& line)
     return line.substr(start, semicolon - start);
 }
 
+// Reads a number as atoi does (leading white space, a sign, the digits up to
+// the first other character; none give 0), except that a value beyond the
+// range of int stops at its nearest end instead of overflowing.
+int numberOf(const std::string& value)
+{
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    return int(std::clamp<long>(number, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 void applyConfigLine(Config& config, std::string line)
@@ -34,11 +46,11 @@ void applyConfigLine(Config& config, std::string line)
     // tested, so only the first key of a line takes effect.
     if (startsWith(line, "width")) {
         line = valueOf(line);
-        config.width = std::atoi(line.c_str());
+        config.width = numberOf(line);
     }
     if (startsWith(line, "height")) {
         line = valueOf(line);
-        config.height = std::atoi(line.c_str());
+        config.height = numberOf(line);
     }
     if (startsWith(line, "windowed")) {
         line = valueOf(line);

@@ -11,6 +11,8 @@ struct Config {
 
 // Applies one line of the configuration file. A key counts only at the very
 // start of the line; its value runs from the first "=" to the first ";".
+// Numbers read as atoi reads them, but one beyond the range of int becomes
+// the nearest end of that range.
 void applyConfigLine(Config& config, std::string line);
 
 // Applies every line of a configuration text in order, so later lines win.

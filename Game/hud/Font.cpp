@@ -6,8 +6,8 @@
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"
 
-#include <cassert>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -119,7 +119,10 @@ Font::~Font()
 
 bool Font::init(int fontIndex)
 {
-    assert((fontIndex == 0 || fontIndex == 1) && "the game has font 0 (HUD) and font 1 (message) only");
+    if (fontIndex < 0 || fontIndex >= int(std::size(atlasPaths))) {
+        debugTrace("No font atlas for font " + std::to_string(fontIndex));
+        return false;
+    }
     texture = new Texture(atlasPaths[fontIndex]);
     if (!texture->load())
         return false;

@@ -80,9 +80,9 @@ public:
     Font& operator=(const Font&) = delete;
     ~Font();
 
-    // Loads the atlas of font `fontIndex`, creates the two buffers and the
-    // font program. False when the atlas cannot be loaded; nothing is
-    // created then.
+    // Loads the atlas of font `fontIndex` (0 HUD, 1 message), creates the two
+    // buffers and the font program. False for any other index or when the
+    // atlas cannot be loaded; nothing is created then.
     bool init(int fontIndex);
 
     // Draws `text` at once with its first cell's lower-left corner at (x, y),

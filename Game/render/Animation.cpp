@@ -30,7 +30,12 @@ KeyPair keyPairAt(float animationTime, const Key* keys, unsigned count)
         }
     }
     const float span = float(keys[index + 1].mTime - keys[index].mTime);
-    return {index, (animationTime - float(keys[index].mTime)) / span};
+    const float factor = (animationTime - float(keys[index].mTime)) / span;
+    // Two keys at one time (or too close for a float) give no factor: the
+    // earlier key's value holds instead of a NaN reaching the bone matrices.
+    if (!std::isfinite(factor))
+        return {index, 0.0f};
+    return {index, factor};
 }
 
 aiVector3D interpolateVectorKeys(float animationTime, const aiVectorKey* keys, unsigned count)

@@ -23,7 +23,8 @@ const aiNodeAnim* findNodeAnim(const aiAnimation* animation, const std::string& 
 // Key sampling. The pair of keys used is the first whose second key lies
 // after the time; past the last key (or before the first) the first pair is
 // used, and the factor is not clamped, so values extrapolate along it. A
-// single key holds its value. Each needs at least one key of its kind.
+// single key holds its value, and so does the earlier of two keys at one
+// time. Each needs at least one key of its kind.
 aiVector3D interpolatePosition(float animationTime, const aiNodeAnim* channel);
 aiVector3D interpolateScaling(float animationTime, const aiNodeAnim* channel);
 aiQuaternion interpolateRotation(float animationTime, const aiNodeAnim* channel);

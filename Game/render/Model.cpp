@@ -4,21 +4,11 @@
 #include "app/Input.hpp"
 #include "render/Animation.hpp"
 
-#include <assimp/postprocess.h>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
-#include <cassert>
 #include <cstddef>
 
 const char* const whiteTexturePath = "./Quillmoor/Content/Textures/white.png";
 
 namespace {
-
-// Triangulated, identical vertices joined, smooth normals where the file has
-// none. No UV flip: the textures are stored bottom row first instead.
-constexpr unsigned importFlags =
-    aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
 
 enum BufferSlot { indexBuffer, positionBuffer, normalBuffer, texCoordBuffer, boneBuffer };
 
@@ -50,14 +40,6 @@ void floatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset)
 
 } // namespace
 
-struct Model::VertexData {
-    std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;
-    std::vector<glm::vec2> texCoords;
-    std::vector<VertexBoneData> bones;
-    std::vector<uint32_t> indices;
-};
-
 void VertexBoneData::addBoneData(uint32_t boneIndex, float weight)
 {
     for (int slot = 0; slot < maxBonesPerVertex; ++slot) {
@@ -77,32 +59,39 @@ Model::~Model()
 bool Model::loadMesh(const std::string& path)
 {
     clear();
-    entries.clear();
-    boneInfo.clear();
-    boneMapping.clear();
-    numBones = 0;
-
+    forgetScene();
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(5, buffers);
 
     bool ok = false;
-    scene = importer.ReadFile(path, importFlags);
-    if (scene == nullptr) {
+    const aiScene* imported = importer.ReadFile(path, modelImportFlags);
+    if (imported == nullptr) {
         debugTrace("Could not load " + path + ": " + importer.GetErrorString());
     } else {
-        globalInverseTransform = scene->mRootNode->mTransformation;
-        globalInverseTransform.Inverse();
-        ok = initFromScene(scene);
+        VertexData vertices;
+        // Without a usable texture for every material nothing is uploaded.
+        ok = readScene(imported, vertices) && initMaterials(imported);
+        if (ok)
+            upload(vertices);
+        else if (scene == nullptr)
+            debugTrace("Could not load " + path + ": the file has no node tree");
     }
     glBindVertexArray(0);
     return ok;
 }
 
-bool Model::initFromScene(const aiScene* importedScene)
+bool Model::readScene(const aiScene* importedScene, VertexData& vertices)
 {
+    forgetScene();
+    // The model library can return a scene without a root node for a damaged
+    // file; the animation and the root's inverse need one.
+    if (importedScene->mRootNode == nullptr)
+        return false;
+    scene = importedScene;
+    globalInverseTransform = importedScene->mRootNode->mTransformation;
+    globalInverseTransform.Inverse();
     entries.resize(importedScene->mNumMeshes);
-    textures.resize(importedScene->mNumMaterials);
 
     uint32_t vertexTotal = 0;
     uint32_t indexTotal = 0;
@@ -116,7 +105,7 @@ bool Model::initFromScene(const aiScene* importedScene)
         indexTotal += entries[i].numIndices;
     }
 
-    VertexData vertices;
+    vertices = VertexData();
     vertices.positions.reserve(vertexTotal);
     vertices.normals.reserve(vertexTotal);
     vertices.texCoords.reserve(vertexTotal);
@@ -124,11 +113,16 @@ bool Model::initFromScene(const aiScene* importedScene)
     vertices.indices.reserve(indexTotal);
     for (unsigned i = 0; i < importedScene->mNumMeshes; ++i)
         initMesh(i, importedScene->mMeshes[i], vertices);
-
-    if (!initMaterials(importedScene))
-        return false;
-    upload(vertices);
     return true;
+}
+
+void Model::forgetScene()
+{
+    scene = nullptr;
+    entries.clear();
+    boneInfo.clear();
+    boneMapping.clear();
+    numBones = 0;
 }
 
 void Model::initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices)
@@ -176,11 +170,20 @@ void Model::loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<Vertex
             boneIndex = known->second;
         }
 
+        unsigned dropped = 0;
         for (unsigned w = 0; w < bone->mNumWeights; ++w) {
             const aiVertexWeight& weight = bone->mWeights[w];
+            if (weight.mVertexId >= mesh->mNumVertices) {
+                ++dropped;
+                continue;
+            }
             bones[entries[meshIndex].baseVertex + weight.mVertexId].addBoneData(boneIndex,
                                                                                 weight.mWeight);
         }
+        if (dropped > 0)
+            debugTrace("Dropped " + std::to_string(dropped) + " weights of bone " + name +
+                       " that name vertices outside its mesh of " +
+                       std::to_string(mesh->mNumVertices));
     }
 }
 
@@ -190,6 +193,7 @@ void Model::loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<Vertex
 bool Model::initMaterials(const aiScene* importedScene)
 {
     bool ok = true;
+    textures.resize(importedScene->mNumMaterials);
     for (unsigned i = 0; i < importedScene->mNumMaterials; ++i) {
         const aiMaterial* material = importedScene->mMaterials[i];
         textures[i].reset();
@@ -288,12 +292,15 @@ void Model::clear()
 
 void Model::boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms)
 {
-    assert(scene != nullptr && scene->mNumAnimations > 0 &&
-           "boneTransform needs a loaded model with an animation");
-    const aiAnimation* animation = scene->mAnimations[0];
-    const float animationTime =
-        animationTicks(timeInSeconds, animation->mDuration, animation->mTicksPerSecond);
-    readNodeHierarchy(animationTime, scene->mRootNode, aiMatrix4x4(), 0);
+    if (scene != nullptr) {
+        float animationTime = 0.0f;
+        if (scene->mNumAnimations > 0) {
+            const aiAnimation* animation = scene->mAnimations[0];
+            animationTime =
+                animationTicks(timeInSeconds, animation->mDuration, animation->mTicksPerSecond);
+        }
+        readNodeHierarchy(animationTime, scene->mRootNode, aiMatrix4x4(), 0);
+    }
 
     transforms.resize(numBones);
     for (uint32_t i = 0; i < numBones; ++i)
@@ -306,7 +313,10 @@ void Model::readNodeHierarchy(float animationTime, const aiNode* node,
     const std::string name = node->mName.C_Str();
     aiMatrix4x4 nodeTransformation = node->mTransformation;
     // Animated nodes replace their bind pose with the sampled one.
-    if (const aiNodeAnim* channel = findNodeAnim(scene->mAnimations[animationIndex], name))
+    const aiNodeAnim* channel = animationIndex < scene->mNumAnimations
+                                    ? findNodeAnim(scene->mAnimations[animationIndex], name)
+                                    : nullptr;
+    if (channel != nullptr)
         nodeTransformation = channelTransformation(animationTime, channel, node->mTransformation);
 
     const aiMatrix4x4 globalTransformation = parentTransform * nodeTransformation;

@@ -5,7 +5,10 @@
 #include <GL/glew.h>
 #include <assimp/Importer.hpp>
 #include <assimp/matrix4x4.h>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <map>
@@ -46,6 +49,11 @@ struct VertexBoneData {
 };
 static_assert(sizeof(VertexBoneData) == 32, "the bone buffer's stride is 32 bytes");
 
+// Triangulated, identical vertices joined, smooth normals where the file has
+// none. No UV flip: the textures are stored bottom row first instead.
+constexpr unsigned modelImportFlags =
+    aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
+
 // The texture that stands in for a material without a usable picture.
 extern const char* const whiteTexturePath;
 
@@ -70,8 +78,26 @@ public:
     // Releases the textures, buffers and the vertex array.
     void clear();
 
+    // The vertex lists of all meshes of a file, as they go into the buffers.
+    struct VertexData {
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec3> normals;
+        std::vector<glm::vec2> texCoords;
+        std::vector<VertexBoneData> bones;
+        std::vector<uint32_t> indices;
+    };
+
+    // Takes an imported scene (owned by `importer`) and reads its meshes and
+    // skeleton into the entries, the bone tables and `vertices`; no GL. The
+    // file is not trusted: a bone weight naming a vertex outside its mesh is
+    // dropped, with a trace line, and a scene without a node tree is refused
+    // (false, and the model keeps no scene).
+    bool readScene(const aiScene* importedScene, VertexData& vertices);
+
     // Samples the first animation at a running time in seconds (may be
     // negative) and leaves one skinning matrix per bone, in bone-index order.
+    // A model without animation leaves its bind pose, one without a scene the
+    // matrices as they stand.
     void boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms);
     // Walks the node tree below the node, writing finalTransformation of
     // every bone it meets.
@@ -90,9 +116,8 @@ public:
     GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
 
 private:
-    struct VertexData;
-
-    bool initFromScene(const aiScene* importedScene);
+    // Empties the mesh entries and the bone tables of an earlier load.
+    void forgetScene();
     void initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices);
     void loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<VertexBoneData>& bones);
     bool initMaterials(const aiScene* importedScene);

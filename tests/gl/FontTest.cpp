@@ -2,8 +2,11 @@
 #include "app/Input.hpp"
 #include "hud/Font.hpp"
 #include "support/HudFiles.hpp"
+#include "support/TraceCapture.hpp"
 
 #include <GL/glew.h>
+
+#include <string>
 
 namespace {
 
@@ -119,6 +122,20 @@ TEST_F(FontDrawing, MissingAtlasCreatesNothing)
     EXPECT_EQ(font.vertexBuffer, 0u);
     EXPECT_EQ(font.uvBuffer, 0u);
     EXPECT_EQ(font.program, 0u);
+}
+
+TEST_F(FontDrawing, IndexOutsideTheAtlasTableCreatesNothing)
+{
+    for (const int index : {-1, 2, 1000}) {
+        SCOPED_TRACE(index);
+        Font font;
+        TraceCapture trace;
+        EXPECT_FALSE(font.init(index));
+        EXPECT_EQ(trace.text(), "No font atlas for font " + std::to_string(index) + "\n");
+        EXPECT_EQ(font.texture, nullptr);
+        EXPECT_EQ(font.vertexBuffer, 0u);
+        EXPECT_EQ(font.program, 0u);
+    }
 }
 
 } // namespace

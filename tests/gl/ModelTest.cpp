@@ -183,6 +183,18 @@ TEST_F(Models, UnreadableFileLeavesOnlyAnEmptyVertexArray)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(Models, FileWithoutANodeTreeFailsToLoad)
+{
+    provideWhiteTexture();
+    const std::string path = modelPath("withoutNodeTree.xml");
+    Model model;
+    TraceCapture trace;
+    EXPECT_FALSE(model.loadMesh(path));
+    EXPECT_EQ(trace.text(), "Could not load " + path + ": the file has no node tree\n");
+    EXPECT_EQ(model.scene, nullptr);
+    EXPECT_TRUE(model.entries.empty());
+}
+
 TEST_F(Models, BonesAreSharedByNameAndKeepFourInfluences)
 {
     provideWhiteTexture();

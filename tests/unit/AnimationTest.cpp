@@ -128,6 +128,28 @@ TEST(KeySampling, SingleKeyHoldsWhateverTheTime)
     }
 }
 
+TEST(KeySampling, TheEarlierOfTwoKeysAtOneTimeHolds)
+{
+    aiNodeAnim channel;
+    setPositions(channel, {{0.0, {1, 0, 0}}, {0.0, {9, 0, 0}}, {10.0, {19, 0, 0}}});
+    setRotations(channel, {{5.0, zRotation(30.0f)}, {5.0, zRotation(60.0f)}});
+    struct Case {
+        float time;
+        float positionX;
+        float degrees;
+    };
+    const Case cases[] = {
+        {-1.0f, 1.0f, 30.0f}, // before the first keys: the pair at one time
+        {5.0f, 14.0f, 30.0f}, // positions: the pair after it; rotations: the first pair
+        {20.0f, 1.0f, 30.0f}, // past the last key: the first pair again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        EXPECT_NEAR(interpolatePosition(c.time, &channel).x, c.positionX, tolerance);
+        expectQuaternionNear(interpolateRotation(c.time, &channel), zRotation(c.degrees));
+    }
+}
+
 TEST(KeySampling, RotationTakesTheShorterArcBetweenOppositeHemispheres)
 {
     // The end key is the 90 degree turn written with all signs flipped.
@@ -246,6 +268,28 @@ TEST_F(HandBuiltSkeleton, NodeWithoutChannelKeepsItsBindPose)
     std::vector<aiMatrix4x4> transforms;
     model.boneTransform(1.0f, transforms);
     expectTranslationNear(transforms[0], 1, 0, 0); // only the offset is left
+}
+
+TEST_F(HandBuiltSkeleton, WithoutAnimationTheBonesKeepTheirBindPose)
+{
+    delete scene.mAnimations[0];
+    delete[] scene.mAnimations;
+    scene.mAnimations = nullptr;
+    scene.mNumAnimations = 0;
+
+    std::vector<aiMatrix4x4> transforms;
+    model.boneTransform(1.0f, transforms);
+    ASSERT_EQ(transforms.size(), 1u);
+    expectTranslationNear(transforms[0], 1, 0, 0); // only the offset is left
+}
+
+TEST_F(HandBuiltSkeleton, WithoutSceneTheMatricesStayAsTheyStand)
+{
+    model.scene = nullptr;
+    std::vector<aiMatrix4x4> transforms;
+    model.boneTransform(1.0f, transforms);
+    ASSERT_EQ(transforms.size(), 1u);
+    EXPECT_TRUE(transforms[0].IsIdentity());
 }
 
 } // namespace

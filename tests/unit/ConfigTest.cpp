@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 namespace {
 
 struct ConfigCase {
@@ -37,6 +40,11 @@ const ConfigCase configCases[] = {
     {"CarriageReturnAfterSemicolonHarmless", "windowed=false;\r\nheight=600;\r\n", 1280, 600, false},
     {"CarriageReturnWithoutSemicolonKept", "windowed=false\r\n", 1280, 720, true},
     {"ValueMayNameAnotherKey", "width=height=600", 0, 600, true},
+    {"LargestIntKept", "width=2147483647;\nheight=-2147483648;", INT_MAX, INT_MIN, true},
+    {"PastLargestIntStopsThere", "width=2147483648;", INT_MAX, 720, true},
+    {"PastSmallestIntStopsThere", "height=-2147483649;", 1280, INT_MIN, true},
+    {"FarBeyondLongStopsAtTheEnd", "width=-99999999999999999999999;\nheight=99999999999999999999999;",
+     INT_MIN, INT_MAX, true},
 };
 
 class ConfigTable : public testing::TestWithParam<ConfigCase> {};
@@ -52,5 +60,13 @@ TEST_P(ConfigTable, ParsesLikeTheGame)
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigTable, testing::ValuesIn(configCases),
                          [](const testing::TestParamInfo<ConfigCase>& info) { return info.param.name; });
+
+TEST(ConfigNumbers, MillionDigitSizesStopAtTheEndsOfInt)
+{
+    const std::string digits(1000000, '9');
+    const Config config = parseConfig("width=" + digits + ";\nheight=-" + digits + ";\n");
+    EXPECT_EQ(config.width, INT_MAX);
+    EXPECT_EQ(config.height, INT_MIN);
+}
 
 } // namespace
