@@ -6,6 +6,8 @@ CONTENT = PROJECT_ROOT / "Quillmoor" / "Content"
 TEXTURES = CONTENT / "Textures"
 FONTS = CONTENT / "Fonts"
 AUDIO = CONTENT / "Audio"
+# The desktop menu's icons are installed with the game but are not its content.
+ICONS = PROJECT_ROOT / "packaging" / "icons"
 
 
 def prepared(path):
