@@ -31,6 +31,12 @@ std::string runCommand(const std::string& command)
     return output;
 }
 
+std::string makeScratchDirectory()
+{
+    char pattern[] = "/tmp/quillmoor-e2e-XXXXXX";
+    return mkdtemp(pattern);
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -44,27 +50,40 @@ void pauseSeconds(double seconds)
 }
 
 GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace)
+    : workDirectory(makeScratchDirectory())
 {
-    char pattern[] = "/tmp/quillmoor-e2e-XXXXXX";
-    workDirectory = mkdtemp(pattern);
     fs::create_directory_symlink(fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor",
                                  fs::path(workDirectory) / "Quillmoor");
     if (configText)
         std::ofstream(workDirectory + "/config.txt") << *configText;
+    start({QUILLMOOR_BINARY, workDirectory, {}}, trace);
+}
 
+GameProcess::GameProcess(const GameStart& how, bool trace)
+    : workDirectory(makeScratchDirectory())
+{
+    start(how, trace);
+}
+
+void GameProcess::start(const GameStart& how, bool trace)
+{
+    const std::string outPath = workDirectory + "/stdout.txt";
+    const std::string errPath = workDirectory + "/stderr.txt";
     pid = fork();
     if (pid == 0) {
-        if (chdir(workDirectory.c_str()) != 0)
+        if (chdir(how.directory.c_str()) != 0)
             _exit(120);
-        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (const auto& [name, value] : how.environment)
+            setenv(name.c_str(), value.c_str(), 1);
         if (trace)
             setenv("QUILLMOOR_TRACE", "1", 1);
         else
             unsetenv("QUILLMOOR_TRACE");
-        execl(QUILLMOOR_BINARY, QUILLMOOR_BINARY, static_cast<char*>(nullptr));
+        execl(how.program.c_str(), how.program.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
 }

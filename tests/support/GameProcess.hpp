@@ -3,6 +3,16 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// How to start a program that runs the game: the program, the directory it
+// starts in, and the environment variables set over the test's own.
+struct GameStart {
+    std::string program;
+    std::string directory;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
 
 // The real quillmoor binary, started in a fresh temporary directory that
 // holds its own config.txt and a link to the project's content tree, so a
@@ -12,6 +22,9 @@ public:
     // Starts the game; without config text no config.txt is written. With
     // tracing on, the game's diagnostic texts land in standardError().
     explicit GameProcess(const std::optional<std::string>& configText, bool trace = true);
+    // Starts the given program instead, such as the installed launcher; its
+    // output and the screenshots still go to a fresh temporary directory.
+    explicit GameProcess(const GameStart& start, bool trace = true);
     ~GameProcess();
 
     GameProcess(const GameProcess&) = delete;
@@ -44,6 +57,7 @@ public:
     const std::string& directory() const { return workDirectory; }
 
 private:
+    void start(const GameStart& how, bool trace);
     bool running();
     std::string readFile(const std::string& name) const;
 
