@@ -119,29 +119,29 @@ void Game::run()
     WaveManager* waveManager = new WaveManager(scene, hud);
     waveManager->start();
 
+    GlfwInputPlatform input(window);
     fpsTimer = glfwGetTime();
     do {
         const int drawnState = state;
-        runFrame(*hud, *scene, *waveManager);
+        runFrame(input, *hud, *scene, *waveManager);
         glfwSwapBuffers(window);
         traceFirstPresent(drawnState);
         glfwPollEvents();
-    } while (!quitRequested());
+    } while (!quitRequested(input));
 
     delete waveManager;
     delete scene;
     delete hud;
 }
 
-// One frame: input, update, render, HUD. Presenting is left to the loop.
-void Game::runFrame(Hud& hud, Scene& scene, WaveManager& waveManager)
+void Game::runFrame(InputPlatform& input, Hud& hud, Scene& scene, WaveManager& waveManager)
 {
     switch (state) {
     case Title:
         runTitleFrame(hud);
         break;
     case Playing:
-        processInput(window);
+        processInput(input);
         if (!helpShown) {
             waveManager.update();
             state = stateAfterMatchUpdate(static_cast<GameState>(state), waveManager.won, waveManager.lost);
@@ -150,12 +150,12 @@ void Game::runFrame(Hud& hud, Scene& scene, WaveManager& waveManager)
         hud.draw();
         break;
     case Won:
-        processInput(window);
+        processInput(input);
         scene.render();
         hud.drawEndScreen(1.0f);
         break;
     case Lost:
-        processInput(window);
+        processInput(input);
         scene.render();
         hud.drawEndScreen(0.0f);
         break;
@@ -196,7 +196,7 @@ void Game::traceFirstPresent(int drawnState)
     }
 }
 
-bool Game::quitRequested() const
+bool Game::quitRequested(InputPlatform& input) const
 {
-    return glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window);
+    return input.key(GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window);
 }

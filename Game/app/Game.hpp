@@ -4,6 +4,7 @@
 
 struct GLFWwindow;
 class Hud;
+class InputPlatform;
 class Scene;
 class WaveManager;
 
@@ -39,6 +40,13 @@ public:
     // The main loop; returns when the player quits.
     void run();
 
+    // One frame of the current screen state: input through `input`, update,
+    // render, HUD. Presenting is left to the loop. Title frames read the
+    // window itself.
+    void runFrame(InputPlatform& input, Hud& hud, Scene& scene, WaveManager& waveManager);
+    // Escape is held, or the window was asked to close.
+    bool quitRequested(InputPlatform& input) const;
+
     GLFWwindow* window = nullptr;
     int state = Title;
     int width;
@@ -46,9 +54,7 @@ public:
     bool windowed;
 
 private:
-    void runFrame(Hud& hud, Scene& scene, WaveManager& waveManager);
     void runTitleFrame(Hud& hud);
-    bool quitRequested() const;
     void traceFirstPresent(int drawnState);
 
     bool titleShown = false; // the title picture has been presented

@@ -244,12 +244,6 @@ void processInput(InputPlatform& platform)
     countFrame(now);
 }
 
-void processInput(GLFWwindow* window)
-{
-    GlfwInputPlatform platform(window);
-    processInput(platform);
-}
-
 void resetInputState()
 {
     walkSpeed = normalWalkSpeed;

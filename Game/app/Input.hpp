@@ -76,7 +76,6 @@ private:
 };
 
 // The game's one input step, first thing in every Playing, Won and Lost frame.
-void processInput(GLFWwindow* window);
 void processInput(InputPlatform& platform);
 
 // Puts every setting and per-frame value back to its start value, including

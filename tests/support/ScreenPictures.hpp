@@ -28,6 +28,32 @@ inline const std::string hudPictures = std::string(QUILLMOOR_SOURCE_DIR) + "/Qui
 
 using CoarsePicture = std::vector<float>;
 
+// Mean colours of the grid cells of an RGB picture of 8-bit channels, top
+// row first.
+inline CoarsePicture coarsePicture(const unsigned char* pixels, int width, int height)
+{
+    CoarsePicture cells(pictureGridColumns * pictureGridRows * 3, 0.0f);
+    for (int row = 0; row < pictureGridRows; ++row) {
+        for (int column = 0; column < pictureGridColumns; ++column) {
+            const int x0 = column * width / pictureGridColumns;
+            const int x1 = (column + 1) * width / pictureGridColumns;
+            const int y0 = row * height / pictureGridRows;
+            const int y1 = (row + 1) * height / pictureGridRows;
+            float* cell = &cells[(row * pictureGridColumns + column) * 3];
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    for (int channel = 0; channel < 3; ++channel)
+                        cell[channel] += pixels[(y * width + x) * 3 + channel];
+                }
+            }
+            const float count = static_cast<float>((x1 - x0) * (y1 - y0));
+            for (int channel = 0; channel < 3; ++channel)
+                cell[channel] /= count;
+        }
+    }
+    return cells;
+}
+
 // Mean colours of the grid cells of a PNG file, top row first; empty when the
 // file cannot be read.
 inline CoarsePicture coarsePicture(const std::string& path)
@@ -38,30 +64,8 @@ inline CoarsePicture coarsePicture(const std::string& path)
     ilEnable(IL_ORIGIN_SET);
     ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
     CoarsePicture cells;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) {
-        const int width = ilGetInteger(IL_IMAGE_WIDTH);
-        const int height = ilGetInteger(IL_IMAGE_HEIGHT);
-        const ILubyte* pixels = ilGetData();
-        cells.assign(pictureGridColumns * pictureGridRows * 3, 0.0f);
-        for (int row = 0; row < pictureGridRows; ++row) {
-            for (int column = 0; column < pictureGridColumns; ++column) {
-                const int x0 = column * width / pictureGridColumns;
-                const int x1 = (column + 1) * width / pictureGridColumns;
-                const int y0 = row * height / pictureGridRows;
-                const int y1 = (row + 1) * height / pictureGridRows;
-                float* cell = &cells[(row * pictureGridColumns + column) * 3];
-                for (int y = y0; y < y1; ++y) {
-                    for (int x = x0; x < x1; ++x) {
-                        for (int channel = 0; channel < 3; ++channel)
-                            cell[channel] += pixels[(y * width + x) * 3 + channel];
-                    }
-                }
-                const float count = static_cast<float>((x1 - x0) * (y1 - y0));
-                for (int channel = 0; channel < 3; ++channel)
-                    cell[channel] /= count;
-            }
-        }
-    }
+    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
+        cells = coarsePicture(ilGetData(), ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT));
     ilDeleteImage(image);
     return cells;
 }
