@@ -215,6 +215,73 @@ TEST_F(WaveManagerTest, TrapsCostFiveCoinsUnlessCheatingAndOnlyWhenPlaced)
     }
 }
 
+TEST_F(WaveManagerTest, BrainUsedUpLosesInTheNextUpdateFromAnyWaveStateAndNothingSpawns)
+{
+    // An enemy reaching the brain costs it in the scene update, after the
+    // wave step: the loss shows in the next update.
+    scene->brain->health = 1;
+    scene->spawnEnemy(ModelTelevision, 0, 5);
+    waves->aliveEnemies += 1;
+    scene->objects.back()->removeFlag = true; // arrived at the brain
+    matchFrame();
+    EXPECT_EQ(scene->brain->health, 0);
+    EXPECT_FALSE(waves->lost);
+    matchFrame();
+    EXPECT_TRUE(waves->lost);
+
+    // Each state as it would spawn or move on in this very update.
+    struct Case {
+        const char* what;
+        int waveState;
+        int brainHealth;
+    };
+    for (const Case& c : {Case{"countdown running out", Countdown, 0}, Case{"spawning", Spawning, -2},
+                          Case{"cleared", Clearing, 0}}) {
+        SCOPED_TRACE(c.what);
+        WaveManager fresh(scene.get(), hud.get());
+        fresh.start();
+        fresh.waveState = c.waveState;
+        fresh.countdown = 0.0f;
+        fresh.activeWave = &fresh.waves[0];
+        scene->brain->health = c.brainHealth;
+        const int enemies = countKind(*scene, KindEnemy);
+
+        beginQuietFrame();
+        fresh.update();
+
+        EXPECT_TRUE(fresh.lost);
+        EXPECT_EQ(fresh.waveState, c.waveState);
+        EXPECT_EQ(fresh.currentWave, 0u);
+        EXPECT_EQ(countKind(*scene, KindEnemy), enemies);
+        EXPECT_EQ(fresh.aliveEnemies, 0);
+    }
+}
+
+TEST_F(WaveManagerTest, WonOnlyOnceTheTenthWaveIsClearedAndNothingIsAlive)
+{
+    waves->currentWave = 8;
+    waves->waveState = Clearing;
+    matchFrame();
+    EXPECT_FALSE(waves->won) << "the ninth wave cleared leads to the tenth";
+    EXPECT_EQ(waves->currentWave, 9u);
+    EXPECT_EQ(waves->waveState, Countdown);
+
+    waves->waveState = Clearing;
+    scene->spawnEnemy(ModelTelevision, 0, 5);
+    waves->aliveEnemies = 1;
+    for (int frame = 0; frame < framesPerSecond60; ++frame)
+        matchFrame();
+    EXPECT_FALSE(waves->won) << "an enemy is still alive";
+
+    scene->objects.back()->removeFlag = true;
+    scene->objects.back()->killed = true;
+    matchFrame();
+    EXPECT_EQ(waves->aliveEnemies, 0);
+    EXPECT_FALSE(waves->won) << "the scene removed it after the wave step";
+    matchFrame();
+    EXPECT_TRUE(waves->won);
+}
+
 // The match's sounds, heard through a recording audio system.
 class WaveManagerSounds : public WaveManagerTest {
 protected:
@@ -283,4 +350,130 @@ TEST_F(WaveManagerSounds, PickUpsAndBrainHitsPlayInOrderWithinOneUpdate)
     matchFrame();
     EXPECT_EQ(soundsStarted(),
               (std::vector<int>{sound.coinSound, sound.healthSound, sound.killSound, sound.brainHitSound}));
+}
+
+namespace {
+
+// The sphere body whose contacts reach `trap`: its area.
+const btRigidBody* areaBodyOf(const Scene& scene, const Trap* trap)
+{
+    const btCollisionObjectArray& bodies = scene.physicsWorld->dynamicsWorld->getCollisionObjectArray();
+    for (int i = 0; i < bodies.size(); ++i) {
+        if (bodies[i]->getUserPointer() == trap &&
+            bodies[i]->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            return btRigidBody::upcast(bodies[i]);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(WaveManagerSounds, ClearingWaitsForTheLastEnemyAndBossWavesSwitchTheMusicBothWays)
+{
+    Sound& sound = *scene->sound;
+    waves->currentWave = 3;
+    waves->waveState = Clearing;
+    waves->countdown = waves->wavePause; // as the end of the spawning leaves it
+    scene->spawnEnemy(ModelTelevision, 0, 5);
+    waves->aliveEnemies = 1;
+    for (int frame = 0; frame < framesPerSecond60; ++frame)
+        matchFrame();
+    EXPECT_EQ(waves->waveState, Clearing);
+    EXPECT_EQ(waves->currentWave, 3u);
+
+    // Each wave from here: the last enemy goes, the next countdown starts at
+    // ten and ends with that wave's music.
+    struct Step {
+        unsigned int nextWave;
+        const char* firstMessage;
+        bool bossMusic;
+    };
+    for (const Step& step : {Step{4, "BOSS in 10", true}, Step{5, "Wave in 10", false}}) {
+        SCOPED_TRACE(step.firstMessage);
+        for (SceneObject* object : scene->objects) {
+            if (object->kind == KindEnemy || object->kind == KindBoss)
+                object->removeFlag = object->killed = true;
+        }
+        matchFrame();
+        matchFrame();
+        EXPECT_EQ(waves->currentWave, step.nextWave);
+        EXPECT_EQ(waves->waveState, Countdown);
+        soundsStarted();
+        const std::vector<std::string> messages = messagesUntilFirstSpawn(0.25f);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front(), step.firstMessage);
+        EXPECT_EQ(soundsStarted(),
+                  std::vector<int>{step.bossMusic ? sound.bossMusic : sound.backgroundMusic});
+        if (step.bossMusic) {
+            matchFrame(); // the boss wave has no one else to spawn
+            EXPECT_EQ(waves->waveState, Clearing);
+        }
+    }
+}
+
+TEST_F(WaveManagerSounds, PlacedTrapJoinsTheWorldWithItsAreaAndAFreshPreviewTakesItsPlace)
+{
+    struct Case {
+        const char* what;
+        int trapSlot;
+        int coins;
+        bool cheat;
+        glm::vec2 spot;
+        bool placed;
+        int kind;
+        float areaRadius;
+        int coinsAfter;
+    };
+    const Case cases[] = {
+        {"slow trap bought", 1, 10, false, {5.0f, 4.5f}, true, KindSlowTrap, 4.0f, 5},
+        {"damage trap bought", 2, 10, false, {-5.0f, 4.5f}, true, KindDamageTrap, 6.0f, 5},
+        {"no coins", 2, 0, false, {6.0f, -4.5f}, false, 0, 0.0f, 0},
+        {"no coins in cheat mode", 1, 0, true, {-6.0f, -4.5f}, true, KindSlowTrap, 4.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectedTrap = c.trapSlot;
+        cheatMode = c.cheat;
+        ASSERT_TRUE(aimPreviewAt(c.spot, 2.0f));
+        Trap* const preview = selectedPreview();
+        const std::size_t objectsBefore = scene->objects.size();
+        soundsStarted();
+        waves->coins = c.coins;
+        placeRequested = true;
+
+        matchFrame();
+
+        EXPECT_FALSE(placeRequested);
+        EXPECT_EQ(waves->coins, c.coinsAfter);
+        if (!c.placed) {
+            EXPECT_EQ(selectedPreview(), preview);
+            EXPECT_EQ(preview->kind, KindTrapPreview);
+            EXPECT_EQ(scene->objects.size(), objectsBefore);
+            EXPECT_TRUE(soundsStarted().empty());
+            EXPECT_EQ(areaBodyOf(*scene, preview), nullptr);
+            continue;
+        }
+        EXPECT_EQ(soundsStarted(), std::vector<int>{scene->sound->trapSound});
+        ASSERT_EQ(scene->objects.size(), objectsBefore + 1);
+        EXPECT_EQ(scene->objects.back(), preview);
+        EXPECT_EQ(preview->kind, c.kind);
+        EXPECT_EQ(preview->program, scene->phongProgram);
+        EXPECT_EQ(preview->areaModel, nullptr);
+
+        const btRigidBody* area = areaBodyOf(*scene, preview);
+        ASSERT_NE(area, nullptr);
+        EXPECT_FLOAT_EQ(static_cast<const btSphereShape*>(area->getCollisionShape())->getRadius(), c.areaRadius);
+        const btVector3 centre = area->getWorldTransform().getOrigin();
+        EXPECT_EQ(glm::vec3(centre.x(), centre.y(), centre.z()), preview->position);
+
+        const Trap* fresh = selectedPreview();
+        EXPECT_NE(fresh, preview);
+        EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), fresh), 0);
+        EXPECT_EQ(fresh->kind, KindTrapPreview);
+        EXPECT_EQ(fresh->trapType, c.kind);
+        EXPECT_EQ(fresh->program, scene->trapPlacementProgram);
+        EXPECT_EQ(fresh->areaModel, scene->sphereModel);
+        EXPECT_EQ(fresh->body->getUserPointer(), fresh);
+        EXPECT_EQ(fresh->world, scene->physicsWorld->dynamicsWorld);
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST_F(InputStep, AllSettingsInOneFrameAnnounceInKeyOrder)
               "[SETTING]: Physics Debug Mode OFF\n");
     EXPECT_TRUE(input.lastBlending);
 }
+
+class MessageGroupsInOneFrame : public InputStep, public testing::WithParamInterface<std::vector<int>> {};
+
+// Sound, cheat mode and settings lines come in the input step's order,
+// whatever order the keys were released in.
+TEST_P(MessageGroupsInOneFrame, ComeInTheInputStepsOrder)
+{
+    for (int key : GetParam())
+        input.tap(key);
+    EXPECT_EQ(frame(),
+              "[SOUND]: MUTED\n"
+              "[CHEATMODE]: ON\n"
+              "[SETTING]: Help ON\n"
+              "[SETTING]: Physics Debug Mode ON\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReleaseOrders, MessageGroupsInOneFrame,
+                         testing::Values(std::vector<int>{GLFW_KEY_M, GLFW_KEY_G, GLFW_KEY_F1, GLFW_KEY_F12},
+                                         std::vector<int>{GLFW_KEY_F12, GLFW_KEY_F1, GLFW_KEY_G, GLFW_KEY_M},
+                                         std::vector<int>{GLFW_KEY_F1, GLFW_KEY_M, GLFW_KEY_F12, GLFW_KEY_G}));
 
 TEST_F(InputStep, GammaChangesEveryHeldFrameWithoutBounds)
 {

@@ -1,6 +1,7 @@
 #include "app/Input.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
+#include "gameplay/Trap.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
@@ -35,6 +36,24 @@ Probe* probeAt(const std::string& name, std::vector<std::string>& log, int kind,
     Probe* probe = new Probe(name, log, kind);
     probe->modelMatrix = glm::translate(glm::mat4(1.0f), at);
     return probe;
+}
+
+// A placed damage trap standing at `position`, as the scene's placement
+// leaves it, without a model or programs.
+Trap* placedDamageTrap(Scene& scene, const glm::vec3& position)
+{
+    btRigidBody* body = scene.physicsWorld->createTrapBody();
+    Trap* trap = new Trap(nullptr, nullptr, 0, 0, body, KindDamageTrap);
+    trap->kind = KindDamageTrap;
+    trap->placed = true;
+    trap->position = position;
+    body->setUserPointer(trap);
+    return trap;
+}
+
+glm::vec3 toGlm(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
 }
 
 // A scene that is built but not loaded: physics world and camera only, no GL.
@@ -146,6 +165,51 @@ TEST_F(SceneTest, NearestEnemyWithoutEnemies)
 {
     scene.objects = {probeAt("item", log, KindCoin, {0.0f, 0.0f, 0.0f})};
     EXPECT_EQ(scene.nearestEnemy(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
+}
+
+TEST_F(SceneTest, DamageTrapFiresOneBookFromAboveItselfAtTheNearestEnemy)
+{
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> enemies;
+        glm::vec3 target; // half a unit above the nearest enemy's origin
+    };
+    const Case cases[] = {
+        {"nearest of two", {{2.0f, 0.0f, 8.0f}, {6.0f, 0.0f, 2.0f}}, {6.0f, 0.5f, 2.0f}},
+        {"no enemy", {}, {0.0f, -99.0f, 0.0f}},
+    };
+    const glm::vec3 trapPosition(2.0f, 0.15f, 3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        for (const glm::vec3& enemy : c.enemies)
+            fresh.objects.push_back(probeAt("enemy", log, KindEnemy, enemy));
+        Trap* trap = placedDamageTrap(fresh, trapPosition);
+        fresh.objects.push_back(trap);
+        trap->fireRequested = true;
+
+        fresh.update();
+
+        EXPECT_FALSE(trap->fireRequested);
+        EXPECT_EQ(trap->target, c.target);
+        ASSERT_EQ(fresh.objects.size(), c.enemies.size() + 2);
+        const SceneObject& book = *fresh.objects.back();
+        EXPECT_EQ(book.kind, KindBook);
+        EXPECT_EQ(book.body->getUserPointer(), &book);
+        // From 1.5 above the trap towards 0.5 above the target, covering five
+        // times that distance a second.
+        const glm::vec3 start = trapPosition + glm::vec3(0.0f, 1.5f, 0.0f);
+        const glm::vec3 expectedVelocity = (c.target + glm::vec3(0.0f, 0.5f, 0.0f) - start) * 5.0f;
+        const glm::vec3 origin = toGlm(book.body->getWorldTransform().getOrigin());
+        const glm::vec3 velocity = toGlm(book.body->getLinearVelocity());
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(origin[axis], start[axis], 1e-5f) << "axis " << axis;
+            EXPECT_NEAR(velocity[axis], expectedVelocity[axis], 1e-4f) << "axis " << axis;
+        }
+
+        fresh.update();
+        EXPECT_EQ(fresh.objects.size(), c.enemies.size() + 2) << "one request, one book";
+    }
 }
 
 TEST_F(SceneTest, KillAllRemovesEveryRegularEnemyAsKilledAndLeavesBosses)
