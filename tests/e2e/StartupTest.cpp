@@ -56,6 +56,42 @@ TEST(Startup, WidthOfLettersFailsWithoutAWord)
     EXPECT_EQ(traced.standardError(), "Failed to open GLFW window.\n");
 }
 
+struct MissingContent {
+    const char* file; // below the Quillmoor folder
+    const char* trace;
+};
+
+void PrintTo(const MissingContent& missing, std::ostream* out)
+{
+    *out << missing.file;
+}
+
+class FatalStart : public testing::TestWithParam<MissingContent> {};
+
+TEST_P(FatalStart, EndsWithStatus255SilentlyAndNamesTheFailureOnTheTrace)
+{
+    const std::string config = "width=640;\nheight=480;\n";
+    constexpr double loadSeconds = 120.0;
+    GameProcess quiet(config, false, GetParam().file);
+    EXPECT_EQ(quiet.waitForExit(loadSeconds), fatalExitStatus);
+    EXPECT_EQ(quiet.standardOutput(), "");
+    EXPECT_EQ(quiet.standardError(), "");
+
+    GameProcess traced(config, true, GetParam().file);
+    EXPECT_EQ(traced.waitForExit(loadSeconds), fatalExitStatus);
+    const std::string trace = traced.standardError();
+    const std::string lastLine = std::string(GetParam().trace) + "\n";
+    ASSERT_GE(trace.size(), lastLine.size()) << trace;
+    EXPECT_EQ(trace.substr(trace.size() - lastLine.size()), lastLine) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingFiles, FatalStart,
+    testing::Values(MissingContent{"Content/Textures/Hud/coin.png",
+                                   "Could not load the hud. Please restart and try again."},
+                    MissingContent{"Content/Models/Brain/brain.obj",
+                                   "Could not load the scene. Please restart and try again."}));
+
 TEST(Startup, WindowManagerCloseQuits)
 {
     GameProcess game(std::string("width=640;\nheight=480;\n"));

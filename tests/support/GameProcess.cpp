@@ -42,6 +42,23 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Mirrors the tree at `source` into `target` as links, except for the one
+// path `missing` below it: the folders on its way become real folders whose
+// other entries are links.
+void linkTreeWithout(const fs::path& source, const fs::path& target, const fs::path& missing)
+{
+    fs::create_directory(target);
+    const fs::path step = *missing.begin();
+    const fs::path rest = missing.lexically_relative(step);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        const fs::path name = entry.path().filename();
+        if (name != step)
+            fs::create_symlink(entry.path(), target / name);
+        else if (rest != ".")
+            linkTreeWithout(entry.path(), target / name, rest);
+    }
+}
+
 } // namespace
 
 void pauseSeconds(double seconds)
@@ -49,11 +66,14 @@ void pauseSeconds(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace)
+GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace, const std::string& missingFile)
     : workDirectory(makeScratchDirectory())
 {
-    fs::create_directory_symlink(fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor",
-                                 fs::path(workDirectory) / "Quillmoor");
+    const fs::path content = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor";
+    if (missingFile.empty())
+        fs::create_directory_symlink(content, fs::path(workDirectory) / "Quillmoor");
+    else
+        linkTreeWithout(content, fs::path(workDirectory) / "Quillmoor", missingFile);
     if (configText)
         std::ofstream(workDirectory + "/config.txt") << *configText;
     start({QUILLMOOR_BINARY, workDirectory, {}}, trace);

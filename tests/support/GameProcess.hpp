@@ -15,13 +15,16 @@ struct GameStart {
 };
 
 // The real quillmoor binary, started in a fresh temporary directory that
-// holds its own config.txt and a link to the project's content tree, so a
+// holds its own config.txt and links to the project's content tree, so a
 // test never touches the project itself. Driven with real X input.
 class GameProcess {
 public:
     // Starts the game; without config text no config.txt is written. With
-    // tracing on, the game's diagnostic texts land in standardError().
-    explicit GameProcess(const std::optional<std::string>& configText, bool trace = true);
+    // tracing on, the game's diagnostic texts land in standardError(). A
+    // `missingFile` (relative to the Quillmoor folder, such as
+    // "Content/Models/Brain/brain.obj") is left out of the game's tree.
+    explicit GameProcess(const std::optional<std::string>& configText, bool trace = true,
+                         const std::string& missingFile = "");
     // Starts the given program instead, such as the installed launcher; its
     // output and the screenshots still go to a fresh temporary directory.
     explicit GameProcess(const GameStart& start, bool trace = true);
