@@ -5,14 +5,18 @@
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
 #include "support/GlContext.hpp"
+#include "support/ScratchDirectory.hpp"
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +65,37 @@ protected:
     std::string mixFile;
 };
 
+// Music stops for a new start, and only then: the mixer reports every halt of
+// the music to this hook.
+int musicHalts = 0;
+
+void countMusicHalt()
+{
+    musicHalts += 1;
+}
+
+class MusicSwitches : public DiskOutput {
+protected:
+    void SetUp() override
+    {
+        DiskOutput::SetUp();
+        musicHalts = 0;
+    }
+
+    void TearDown() override
+    {
+        Mix_HookMusicFinished(nullptr);
+        DiskOutput::TearDown();
+    }
+
+    audio::SoundHandle currentMusic(Sound& sound) const
+    {
+        audio::SoundHandle current = 0;
+        sound.system->getCurrentSound(sound.musicChannel, &current);
+        return current;
+    }
+};
+
 TEST_F(DiskOutput, MusicAndEffectsReachTheMixAndMuteSilencesIt)
 {
     Sound sound;
@@ -87,11 +122,113 @@ TEST_F(DiskOutput, MusicAndEffectsReachTheMixAndMuteSilencesIt)
     EXPECT_LT(recentLoudness(0.2), 0.0005) << "muted at the next frame";
 }
 
+TEST_F(MusicSwitches, TheSameTrackGoesOnAndEachChangeStartsTheOtherTrack)
+{
+    Sound sound;
+    Mix_HookMusicFinished(countMusicHalt);
+
+    sound.playBackgroundMusic();
+    wait(0.3);
+    sound.playBackgroundMusic();
+    wait(0.3);
+    EXPECT_EQ(musicHalts, 0) << "asked twice, the background track goes on";
+    EXPECT_EQ(currentMusic(sound), sound.backgroundMusic);
+    EXPECT_GT(recentLoudness(0.2), 0.003);
+
+    sound.playBossMusic();
+    EXPECT_EQ(musicHalts, 1);
+    EXPECT_EQ(currentMusic(sound), sound.bossMusic);
+    sound.playBackgroundMusic();
+    EXPECT_EQ(musicHalts, 2) << "the boss track stops for the background track";
+    EXPECT_EQ(currentMusic(sound), sound.backgroundMusic);
+    wait(0.5);
+    EXPECT_GT(recentLoudness(0.2), 0.003);
+}
+
+TEST_F(MusicSwitches, MuteBeforeTheFirstWaveStartsTheMusicSilent)
+{
+    Sound sound;
+    soundMuted = true;
+    sound.update(); // the end of a rendered frame before the first wave
+
+    sound.playBackgroundMusic();
+    wait(0.6);
+    EXPECT_EQ(currentMusic(sound), sound.backgroundMusic);
+    EXPECT_LT(recentLoudness(0.3), 0.0005) << "the music runs, silent";
+
+    soundMuted = false;
+    sound.update();
+    wait(0.6);
+    EXPECT_GT(recentLoudness(0.3), 0.003) << "unmuting raises it";
+}
+
+TEST_F(DiskOutput, FinishedEffectFreesItsChannelForTheNextOne)
+{
+    Sound sound;
+    sound.playEffect(sound.coinSound);
+    const audio::ChannelHandle first = sound.effectChannel;
+    sound.playEffect(sound.coinSound);
+    EXPECT_NE(sound.effectChannel, first) << "a sounding effect keeps its channel";
+
+    for (int i = 0; i < 50 && Mix_Playing(-1) > 0; ++i)
+        wait(0.1);
+    ASSERT_EQ(Mix_Playing(-1), 0) << "the coins have ended";
+    sound.update();
+    audio::SoundHandle current = -1;
+    sound.system->getCurrentSound(first, &current);
+    EXPECT_EQ(current, 0) << "an ended effect's channel plays nothing";
+
+    sound.playEffect(sound.moneySound);
+    EXPECT_EQ(sound.effectChannel, first);
+    sound.system->getCurrentSound(first, &current);
+    EXPECT_EQ(current, sound.moneySound);
+}
+
+// A sound whose file is missing: playing it is heard as nothing, and the
+// other sounds, music included, carry on as before.
+TEST_F(MusicSwitches, SoundsThatFailedToLoadPlayNothingAndBreakNothing)
+{
+    namespace fs = std::filesystem;
+    const fs::path audioFiles = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor/Content/Audio";
+    ScratchDirectory scratch;
+    fs::create_directories("Quillmoor/Content/Audio");
+    for (const char* file : {"background.ogg", "pu_money.ogg", "pu_health.mp3", "pu_kill.mp3", "brainhit.mp3",
+                             "trap.mp3"})
+        fs::create_symlink(audioFiles / file, fs::path("Quillmoor/Content/Audio") / file);
+    Sound sound;
+    ASSERT_EQ(sound.coinSound, 0);
+    ASSERT_EQ(sound.bossMusic, 0);
+    ASSERT_NE(sound.moneySound, 0);
+    Mix_HookMusicFinished(countMusicHalt);
+
+    sound.playEffect(sound.coinSound);
+    sound.playBossMusic();
+    wait(0.4);
+    EXPECT_LT(recentLoudness(0.3), 0.0005) << "neither the coin nor the boss track is heard";
+
+    sound.playBackgroundMusic();
+    wait(0.3);
+    sound.playBossMusic();
+    sound.playEffect(sound.coinSound);
+    wait(0.3);
+    EXPECT_EQ(musicHalts, 0) << "the missing boss track leaves the background track running";
+    EXPECT_EQ(currentMusic(sound), sound.backgroundMusic);
+    const double music = recentLoudness(0.2);
+    EXPECT_GT(music, 0.003);
+
+    sound.playEffect(sound.moneySound);
+    wait(0.15);
+    EXPECT_GT(recentLoudness(0.12), music * 1.5) << "the other effects still play";
+}
+
 // The same through the match: the scene's sound on the disk driver, the wave
 // manager starting the first wave and turning a pick-up into its effect.
 TEST_F(DiskOutput, TheFirstWaveIsHeardWithItsPickUpsUntilMuted)
 {
     Scene scene;
+    // The game never releases its sound; the test does, so the audio output
+    // closes before the next test opens its own.
+    const std::unique_ptr<Sound> matchSound(scene.sound);
     ASSERT_TRUE(scene.load());
     Hud hud;
     WaveManager waves(&scene, &hud);
