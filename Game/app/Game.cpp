@@ -1,7 +1,9 @@
 #include "app/Game.hpp"
 
 #include "app/DebugTrace.hpp"
+#include "app/GlDebug.hpp"
 #include "app/Input.hpp"
+#include "app/QuitSignals.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
@@ -65,6 +67,8 @@ void Game::init()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    if (glDebugRequested())
+        glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     GLFWmonitor* monitor = nullptr;
     if (!windowed) {
         glfwWindowHint(GLFW_REFRESH_RATE, 60);
@@ -97,6 +101,8 @@ void Game::init()
         failStart("Failed to initialize GLEW.");
     }
     reloadCoreEntryPoints();
+    if (glDebugRequested())
+        routeGlDebugOutput();
 
     // The GL state every pass assumes between its own temporary changes.
     glEnable(GL_DEPTH_TEST);
@@ -198,5 +204,5 @@ void Game::traceFirstPresent(int drawnState)
 
 bool Game::quitRequested(InputPlatform& input) const
 {
-    return input.key(GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window);
+    return input.key(GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwWindowShouldClose(window) || quitSignalled();
 }

@@ -1,5 +1,6 @@
 #include "app/Config.hpp"
 #include "app/Game.hpp"
+#include "app/QuitSignals.hpp"
 
 #include <GLFW/glfw3.h>
 
@@ -11,6 +12,7 @@ int main()
     screenWidth = game->width;
     screenHeight = game->height;
 
+    catchQuitSignals();
     game->init();
     game->run();
 

@@ -110,6 +110,9 @@ bool MixerAudioSystem::openAudioSubsystem()
 {
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
         return true;
+    // SDL would turn Ctrl+C and SIGTERM into quit events that nobody reads;
+    // the game catches those signals itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

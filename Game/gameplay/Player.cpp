@@ -5,6 +5,7 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
+#include "render/Shaders.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -75,8 +76,8 @@ Player::Player(Model* playerModel, GLuint litProgram, GLuint depthProgram, btRig
     for (int i = 0; i < maxSkinningBones; ++i) {
         char name[128];
         std::snprintf(name, sizeof(name), "bones[%d]", i);
-        boneLocations[i] = glGetUniformLocation(program, name);
-        shadowBoneLocations[i] = glGetUniformLocation(shadowProgram, name);
+        boneLocations[i] = uniformLocation(program, name);
+        shadowBoneLocations[i] = uniformLocation(shadowProgram, name);
     }
 }
 

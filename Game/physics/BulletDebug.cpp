@@ -30,7 +30,7 @@ void BulletDebug::createResources()
     if (glfwGetCurrentContext() == nullptr)
         return;
     program = loadShaders(lineVertexPath, lineFragmentPath);
-    mvpLocation = glGetUniformLocation(program, "MVP");
+    mvpLocation = uniformLocation(program, "MVP");
     glGenBuffers(1, &lineBuffer);
     glGenVertexArrays(1, &vao);
     debugMode = 0;

@@ -154,32 +154,37 @@ bool ParticleSystem::init(int type, const glm::vec3& position)
     }
 
     updateProgram = loadFeedbackShaders(kind->updateVertexPath, kind->updateGeometryPath);
-    deltaTimeLocation = glGetUniformLocation(updateProgram, "deltaTime");
-    timeLocation = glGetUniformLocation(updateProgram, "time");
-    launcherLifetimeLocation = glGetUniformLocation(updateProgram, "launcherLifetime");
-    shellLifetimeLocation = glGetUniformLocation(updateProgram, "shellLifetime");
-    secondaryShellLifetimeLocation = glGetUniformLocation(updateProgram, "secondaryShellLifetime");
-    randomTextureLocation = glGetUniformLocation(updateProgram, "randomTexture");
+    deltaTimeLocation = uniformLocation(updateProgram, "deltaTime");
+    timeLocation = uniformLocation(updateProgram, "time");
+    launcherLifetimeLocation = uniformLocation(updateProgram, "launcherLifetime");
+    shellLifetimeLocation = uniformLocation(updateProgram, "shellLifetime");
+    secondaryShellLifetimeLocation = uniformLocation(updateProgram, "secondaryShellLifetime");
+    randomTextureLocation = uniformLocation(updateProgram, "randomTexture");
 
-    glUseProgram(updateProgram);
-    glUniform1i(randomTextureLocation, randomUnit);
-    glUniform1f(launcherLifetimeLocation, kind->launcherLifetime);
-    glUniform1f(shellLifetimeLocation, kind->shellLifetime);
-    glUniform1f(secondaryShellLifetimeLocation, kind->secondaryShellLifetime);
+    // A program that did not build is 0 and takes no uniforms.
+    if (updateProgram != 0) {
+        glUseProgram(updateProgram);
+        glUniform1i(randomTextureLocation, randomUnit);
+        glUniform1f(launcherLifetimeLocation, kind->launcherLifetime);
+        glUniform1f(shellLifetimeLocation, kind->shellLifetime);
+        glUniform1f(secondaryShellLifetimeLocation, kind->secondaryShellLifetime);
+    }
 
     randomTexture = createRandomTexture();
     glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, randomTexture);
 
     billboardProgram = loadBillboardShaders();
-    viewProjectionLocation = glGetUniformLocation(billboardProgram, "VP");
-    cameraPositionLocation = glGetUniformLocation(billboardProgram, "cameraPosition");
-    billboardSizeLocation = glGetUniformLocation(billboardProgram, "billboardSize");
-    textureSamplerLocation = glGetUniformLocation(billboardProgram, "textureSampler");
+    viewProjectionLocation = uniformLocation(billboardProgram, "VP");
+    cameraPositionLocation = uniformLocation(billboardProgram, "cameraPosition");
+    billboardSizeLocation = uniformLocation(billboardProgram, "billboardSize");
+    textureSamplerLocation = uniformLocation(billboardProgram, "textureSampler");
 
-    glUseProgram(billboardProgram);
-    glUniform1i(textureSamplerLocation, pictureUnit);
-    glUniform1f(billboardSizeLocation, kind->billboardSize);
+    if (billboardProgram != 0) {
+        glUseProgram(billboardProgram);
+        glUniform1i(textureSamplerLocation, pictureUnit);
+        glUniform1f(billboardSizeLocation, kind->billboardSize);
+    }
 
     texture = new Texture(kind->picturePath);
     if (!texture->load())
@@ -191,8 +196,12 @@ bool ParticleSystem::init(int type, const glm::vec3& position)
 
 void ParticleSystem::renderEffect(float frameTime)
 {
-    glBindVertexArray(vao);
     time += frameTime;
+    // An effect whose update program did not build has no particles to move
+    // or draw; it only ages until the scene drops it.
+    if (updateProgram == 0)
+        return;
+    glBindVertexArray(vao);
     updateParticles(frameTime);
     renderParticles();
     currentSource = currentTarget;

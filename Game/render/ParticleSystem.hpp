@@ -44,7 +44,8 @@ public:
     bool init(int type, const glm::vec3& position);
 
     // One frame of the effect: ages it by the frame time (seconds), runs the
-    // update pass, draws the result and swaps the buffers.
+    // update pass, draws the result and swaps the buffers. Without an update
+    // program it only ages.
     void renderEffect(float frameTime);
     void updateParticles(float frameTime);
     void renderParticles();

@@ -176,3 +176,10 @@ GLuint loadFeedbackShaders(const std::string& vertexPath, const std::string& geo
     }
     return program;
 }
+
+GLint uniformLocation(GLuint program, const char* name)
+{
+    if (program == 0)
+        return -1;
+    return glGetUniformLocation(program, name);
+}

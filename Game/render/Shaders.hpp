@@ -20,3 +20,8 @@ GLuint loadBillboardShaders();
 // transform feedback. Link and validation failures are reported on standard
 // error and give 0.
 GLuint loadFeedbackShaders(const std::string& vertexPath, const std::string& geometryPath);
+
+// Location of a uniform in a program, -1 when the program has none by that
+// name. A program that could not be built is 0 and has no uniforms: asking
+// the driver about program 0 is an error on strict drivers.
+GLint uniformLocation(GLuint program, const char* name);

@@ -49,7 +49,7 @@ Skybox::~Skybox()
 bool Skybox::init()
 {
     program = loadShaders(skyVertexShader, skyFragmentShader);
-    mvpLocation = glGetUniformLocation(program, uniformMvp);
+    mvpLocation = uniformLocation(program, uniformMvp);
     modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
 
     cubeTexture = new Texture(skyFace("moon_posx.png"), skyFace("moon_negx.png"),

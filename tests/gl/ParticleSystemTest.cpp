@@ -211,7 +211,10 @@ TEST_F(ParticleEffect, BrokenUpdateProgramIsZeroAndSaysWhyOnStandardError)
 
     ParticleSystem effect;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(effect.init(ParticleSmoke, hitPoint)) << "only a missing picture fails the start";
+    {
+        ExpectedGlErrors linkErrors;
+        EXPECT_TRUE(effect.init(ParticleSmoke, hitPoint)) << "only a missing picture fails the start";
+    }
     const std::string written = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(effect.updateProgram, 0u);
@@ -220,11 +223,11 @@ TEST_F(ParticleEffect, BrokenUpdateProgramIsZeroAndSaysWhyOnStandardError)
     EXPECT_EQ(written.substr(0, opening.size()), opening);
     EXPECT_EQ(written.substr(written.size() - 2), "'\n");
 
-    // The effect lives on without particles until the scene drops it.
+    // The effect lives on without particles, and without GL errors, until
+    // the scene drops it.
     effect.renderEffect(frame);
     EXPECT_FLOAT_EQ(effect.time, frame);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace

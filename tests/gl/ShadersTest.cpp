@@ -67,7 +67,9 @@ TEST_F(ShaderLoading, SourceTextPutsANewlineBeforeEveryLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        ExpectedGlErrors compileErrors;
         GLuint program = loadShaders(dataPath(c.file), dataPath("plain.frag"));
+        EXPECT_GT(compileErrors.count(), 0) << "the driver reports the broken source";
         ASSERT_NE(program, 0u) << "a program that does not link is still returned";
         EXPECT_FALSE(linked(program));
         EXPECT_EQ(attachedSource(program, GL_VERTEX_SHADER), c.text);

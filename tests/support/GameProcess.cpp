@@ -1,5 +1,7 @@
 #include "support/GameProcess.hpp"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -59,6 +61,19 @@ void linkTreeWithout(const fs::path& source, const fs::path& target, const fs::p
     }
 }
 
+// The trace lines of error-type driver messages, one a line.
+std::string driverErrors(const std::string& trace)
+{
+    std::string errors;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("GL debug: error ", 0) == 0)
+            errors += line + "\n";
+    }
+    return errors;
+}
+
 } // namespace
 
 void pauseSeconds(double seconds)
@@ -87,6 +102,7 @@ GameProcess::GameProcess(const GameStart& how, bool trace)
 
 void GameProcess::start(const GameStart& how, bool trace)
 {
+    traced = trace;
     const std::string outPath = workDirectory + "/stdout.txt";
     const std::string errPath = workDirectory + "/stderr.txt";
     pid = fork();
@@ -103,6 +119,7 @@ void GameProcess::start(const GameStart& how, bool trace)
             setenv("QUILLMOOR_TRACE", "1", 1);
         else
             unsetenv("QUILLMOOR_TRACE");
+        setenv("QUILLMOOR_GL_DEBUG", "1", 1);
         execl(how.program.c_str(), how.program.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
@@ -113,6 +130,9 @@ GameProcess::~GameProcess()
     if (pid > 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+    }
+    if (traced) {
+        EXPECT_EQ(driverErrors(standardError()), "") << "the driver reported errors";
     }
     std::error_code ignored;
     fs::remove_all(workDirectory, ignored);
@@ -186,6 +206,12 @@ void GameProcess::requestClose()
     XCloseDisplay(display);
 }
 
+void GameProcess::sendSignal(int signalNumber)
+{
+    if (running())
+        kill(pid, signalNumber);
+}
+
 std::string GameProcess::screenshot(const std::string& name)
 {
     const std::string path = workDirectory + "/" + name + ".png";
@@ -213,9 +239,19 @@ std::optional<int> GameProcess::waitForExit(double timeoutSeconds)
 
 bool GameProcess::waitForOutput(const std::string& text, double timeoutSeconds)
 {
+    return waitForText("stdout.txt", text, timeoutSeconds);
+}
+
+bool GameProcess::waitForTrace(const std::string& text, double timeoutSeconds)
+{
+    return waitForText("stderr.txt", text, timeoutSeconds);
+}
+
+bool GameProcess::waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const
+{
     const auto start = std::chrono::steady_clock::now();
     while (secondsSince(start) < timeoutSeconds) {
-        if (standardOutput().find(text) != std::string::npos)
+        if (readFile(file).find(text) != std::string::npos)
             return true;
         pauseSeconds(0.05);
     }

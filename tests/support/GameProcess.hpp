@@ -16,7 +16,9 @@ struct GameStart {
 
 // The real quillmoor binary, started in a fresh temporary directory that
 // holds its own config.txt and links to the project's content tree, so a
-// test never touches the project itself. Driven with real X input.
+// test never touches the project itself. Driven with real X input. It runs
+// with a debug GL context; with tracing on, a driver error on the trace fails
+// the test when the process object goes.
 class GameProcess {
 public:
     // Starts the game; without config text no config.txt is written. With
@@ -46,14 +48,17 @@ public:
     void moveMouse(int dx, int dy);
     // Asks the window to close the way a window manager's close button does.
     void requestClose();
+    // Sends a signal to the game, as a terminal's Ctrl+C or a kill would.
+    void sendSignal(int signalNumber);
 
     // Screenshot of the window as a PNG file; returns its path.
     std::string screenshot(const std::string& name);
 
     // Waits for the process to end; the exit status, or nullopt on timeout.
     std::optional<int> waitForExit(double timeoutSeconds = 30.0);
-    // Waits until standard output contains the text.
+    // Waits until standard output, or the trace on standard error, contains the text.
     bool waitForOutput(const std::string& text, double timeoutSeconds = 30.0);
+    bool waitForTrace(const std::string& text, double timeoutSeconds = 60.0);
     std::string standardOutput() const;
     std::string standardError() const;
 
@@ -62,9 +67,11 @@ public:
 private:
     void start(const GameStart& how, bool trace);
     bool running();
+    bool waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const;
     std::string readFile(const std::string& name) const;
 
     std::string workDirectory;
+    bool traced = true;
     pid_t pid = -1;
     std::optional<int> exitStatus;
     unsigned long windowId = 0;

@@ -1,6 +1,7 @@
 #include "support/GlContext.hpp"
 
 #include "app/Game.hpp"
+#include "app/GlDebug.hpp"
 #include "app/Input.hpp"
 
 #include <GL/glew.h>
@@ -10,6 +11,24 @@
 
 namespace {
 
+// Counter of the innermost ExpectedGlErrors scope, null outside of one.
+int* expectedErrors = nullptr;
+
+// Every driver message reaches the trace as in the game; an error-type
+// message fails the test that caused it (the output is synchronous, so the
+// message arrives inside the test's own GL call) unless the test expects it.
+void GLAPIENTRY failOnGlError(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                              const GLchar* message, const void* userParam)
+{
+    traceGlDebugMessage(source, type, id, severity, length, message, userParam);
+    if (type != GL_DEBUG_TYPE_ERROR)
+        return;
+    if (expectedErrors != nullptr)
+        ++*expectedErrors;
+    else
+        ADD_FAILURE() << glDebugLine(type, severity, message);
+}
+
 GLFWwindow* createHiddenWindow()
 {
     if (!glfwInit())
@@ -18,12 +37,13 @@ GLFWwindow* createHiddenWindow()
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     GLFWwindow* window = glfwCreateWindow(800, 600, "Quillmoor tests", nullptr, nullptr);
     if (window == nullptr)
         return nullptr;
     glfwMakeContextCurrent(window);
     glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
+    if (glewInit() != GLEW_OK || !failTestsOnGlErrors())
         return nullptr;
     std::atexit(glfwTerminate);
     return window;
@@ -51,6 +71,21 @@ void restoreStartState()
 }
 
 } // namespace
+
+ExpectedGlErrors::ExpectedGlErrors() : outer(expectedErrors)
+{
+    expectedErrors = &errors;
+}
+
+ExpectedGlErrors::~ExpectedGlErrors()
+{
+    expectedErrors = outer;
+}
+
+bool failTestsOnGlErrors()
+{
+    return routeGlDebugOutput(failOnGlError);
+}
 
 GLFWwindow* sharedGlWindow()
 {
