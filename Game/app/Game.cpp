@@ -44,6 +44,12 @@ bool titleStartRequested(int firstSpaceRead, int secondSpaceRead)
     return firstSpaceRead == GLFW_PRESS && secondSpaceRead == GLFW_RELEASE;
 }
 
+bool windowSizeAllowed(int width, int height)
+{
+    const auto allowed = [](int side) { return side >= smallestWindowSide && side <= largestWindowSide; };
+    return allowed(width) && allowed(height);
+}
+
 GameState stateAfterMatchUpdate(GameState state, bool won, bool lost)
 {
     if (won)
@@ -75,7 +81,8 @@ void Game::init()
         monitor = glfwGetPrimaryMonitor();
     }
 
-    window = glfwCreateWindow(width, height, "Quillmoor", monitor, nullptr);
+    if (windowSizeAllowed(width, height))
+        window = glfwCreateWindow(width, height, "Quillmoor", monitor, nullptr);
     if (window == nullptr) {
         glfwTerminate();
         failStart("Failed to open GLFW window.");

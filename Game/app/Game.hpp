@@ -25,6 +25,13 @@ enum GameState : int {
 // second says released, i.e. the key went down and up since the last poll.
 bool titleStartRequested(int firstSpaceRead, int secondSpaceRead);
 
+// Window sides the game asks for, in pixels. Outside this range the window
+// library aborts or the X library ends the process, so such a size ends the
+// start as a window that cannot open.
+constexpr int smallestWindowSide = 1;
+constexpr int largestWindowSide = 16384;
+bool windowSizeAllowed(int width, int height);
+
 // The match outcome after a wave-manager update; Lost wins over Won.
 GameState stateAfterMatchUpdate(GameState state, bool won, bool lost);
 

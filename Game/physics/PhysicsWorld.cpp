@@ -2,6 +2,7 @@
 
 #include "app/DebugTrace.hpp"
 #include "physics/BulletDebug.hpp"
+#include "render/ContentManifest.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
@@ -66,6 +67,7 @@ int filterMask(int mask)
 btTriangleMesh* importTriangles(const std::string& path)
 {
     Assimp::Importer importer;
+    importer.SetIOHandler(new ManifestCheckedFiles());
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
     if (scene == nullptr)
         return nullptr;

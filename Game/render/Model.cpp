@@ -3,6 +3,7 @@
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
 #include "render/Animation.hpp"
+#include "render/ContentManifest.hpp"
 
 #include <cstddef>
 
@@ -65,6 +66,7 @@ bool Model::loadMesh(const std::string& path)
     glGenBuffers(5, buffers);
 
     bool ok = false;
+    importer.SetIOHandler(new ManifestCheckedFiles());
     const aiScene* imported = importer.ReadFile(path, modelImportFlags);
     if (imported == nullptr) {
         debugTrace("Could not load " + path + ": " + importer.GetErrorString());

@@ -52,6 +52,7 @@ void linkContentWithout(const ScratchDirectory& scratch, const std::string& miss
     fs::create_directories(scratch.root / "Quillmoor/Content");
     fs::create_directory_symlink(project / "Quillmoor/Shader", scratch.root / "Quillmoor/Shader");
     fs::create_directory_symlink(project / "Quillmoor/Content/Textures", scratch.root / "Quillmoor/Content/Textures");
+    fs::create_symlink(project / "Quillmoor/Content/manifest.txt", scratch.root / "Quillmoor/Content/manifest.txt");
     const fs::path models = project / "Quillmoor/Content/Models";
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(models)) {
         const fs::path relative = fs::relative(entry.path(), models);

@@ -81,7 +81,8 @@ void pauseSeconds(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace, const std::string& missingFile)
+GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace, const std::string& missingFile,
+                         const std::optional<std::string>& replacement)
     : workDirectory(makeScratchDirectory())
 {
     const fs::path content = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor";
@@ -89,6 +90,10 @@ GameProcess::GameProcess(const std::optional<std::string>& configText, bool trac
         fs::create_directory_symlink(content, fs::path(workDirectory) / "Quillmoor");
     else
         linkTreeWithout(content, fs::path(workDirectory) / "Quillmoor", missingFile);
+    // The folders on the way to the missing file are real ones, so this
+    // writes into the scratch tree only.
+    if (!missingFile.empty() && replacement)
+        std::ofstream(fs::path(workDirectory) / "Quillmoor" / missingFile, std::ios::binary) << *replacement;
     if (configText)
         std::ofstream(workDirectory + "/config.txt") << *configText;
     start({QUILLMOOR_BINARY, workDirectory, {}}, trace);

@@ -24,9 +24,11 @@ public:
     // Starts the game; without config text no config.txt is written. With
     // tracing on, the game's diagnostic texts land in standardError(). A
     // `missingFile` (relative to the Quillmoor folder, such as
-    // "Content/Models/Brain/brain.obj") is left out of the game's tree.
+    // "Content/Models/Brain/brain.obj") is left out of the game's tree, or,
+    // given a `replacement`, holds those bytes instead of its own.
     explicit GameProcess(const std::optional<std::string>& configText, bool trace = true,
-                         const std::string& missingFile = "");
+                         const std::string& missingFile = "",
+                         const std::optional<std::string>& replacement = std::nullopt);
     // Starts the given program instead, such as the installed launcher; its
     // output and the screenshots still go to a fresh temporary directory.
     explicit GameProcess(const GameStart& start, bool trace = true);

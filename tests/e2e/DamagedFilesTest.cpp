@@ -1,0 +1,147 @@
+#include "support/GameProcess.hpp"
+#include "support/ScreenPictures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int fatalExitStatus = 255; // -1 as the shell sees it
+constexpr double loadSeconds = 120.0;
+const std::string config = "width=800;\nheight=450;\n";
+
+enum class Damage { Missing, Empty, Half, Random, Middle };
+
+struct DamageCase {
+    const char* file; // below the Quillmoor folder
+    Damage damage;
+    bool required;     // the start ends with 255, else the game runs on without it
+    const char* trace; // on the trace when the start ends
+};
+
+void PrintTo(const DamageCase& damageCase, std::ostream* out)
+{
+    const char* names[] = {"missing", "empty", "half", "random", "middle"};
+    *out << damageCase.file << " " << names[static_cast<int>(damageCase.damage)];
+}
+
+std::string projectFile(const std::string& relative)
+{
+    std::ifstream file(std::string(QUILLMOOR_SOURCE_DIR) + "/Quillmoor/" + relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The file's bytes after the damage; nullopt for a missing file.
+std::optional<std::string> damaged(const std::string& original, Damage damage)
+{
+    switch (damage) {
+    case Damage::Missing:
+        return std::nullopt;
+    case Damage::Empty:
+        return std::string();
+    case Damage::Half:
+        return original.substr(0, original.size() / 2);
+    case Damage::Random: {
+        std::mt19937 generator(14);
+        std::string bytes(original.size(), '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(generator());
+        return bytes;
+    }
+    case Damage::Middle: {
+        // Four bytes 0xFF in the middle: in the player model's index list this
+        // once made the model library loop and grow without end.
+        std::string bytes = original;
+        for (std::size_t i = bytes.size() / 2; i < bytes.size() && i < bytes.size() / 2 + 4; ++i)
+            bytes[i] = '\xff';
+        return bytes;
+    }
+    }
+    return std::nullopt;
+}
+
+class DamagedFile : public testing::TestWithParam<DamageCase> {};
+
+// A damaged file never crashes or hangs the game: a file the game needs ends
+// the start with 255 and the reason on the trace, any other is done without.
+TEST_P(DamagedFile, EndsTheStartWithTheReasonOrIsDoneWithout)
+{
+    const DamageCase& damageCase = GetParam();
+    // NOTE: a broken shader program is still used by the draws, which a debug
+    // context reports as driver errors; those runs go without the trace.
+    const bool shader = std::string(damageCase.file).rfind("Shader/", 0) == 0;
+    GameProcess game(config, !shader, damageCase.file, damaged(projectFile(damageCase.file), damageCase.damage));
+
+    if (damageCase.required) {
+        EXPECT_EQ(game.waitForExit(loadSeconds), fatalExitStatus);
+        EXPECT_NE(game.standardError().find(damageCase.trace), std::string::npos) << game.standardError();
+        return;
+    }
+    ASSERT_TRUE(startMatchAndWait(game, loadSeconds)) << game.standardError();
+    pauseSeconds(1.0);
+    game.tapKey("Escape");
+    EXPECT_EQ(game.waitForExit(), 0) << game.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFile,
+    testing::Values(
+        DamageCase{"Content/Models/Player/player.dae", Damage::Middle, true,
+                   "./Quillmoor/Content/Models/Player/player.dae is damaged"},
+        DamageCase{"Content/Models/Brain/brain.obj", Damage::Half, true,
+                   "./Quillmoor/Content/Models/Brain/brain.obj is damaged"},
+        DamageCase{"Content/Models/Map/map_walls.obj", Damage::Random, true, "map_walls.obj is damaged"},
+        DamageCase{"Content/manifest.txt", Damage::Empty, true, "is damaged"},
+        DamageCase{"Content/Fonts/font1.png", Damage::Half, true, "Could not load the hud."},
+        DamageCase{"Content/Textures/Hud/help_16_9.png", Damage::Random, true, "Could not load the hud."},
+        DamageCase{"Content/Textures/Particles/particle_fire.png", Damage::Empty, false, ""},
+        DamageCase{"Content/Audio/coin.ogg", Damage::Random, false, ""},
+        DamageCase{"Content/Audio/background.ogg", Damage::Half, false, ""},
+        DamageCase{"Shader/phongShader.frag", Damage::Middle, false, ""},
+        DamageCase{"Shader/skyboxFragmentShader.frag", Damage::Empty, false, ""}));
+
+struct SizeCase {
+    const char* name;
+    std::string config;
+};
+
+void PrintTo(const SizeCase& sizeCase, std::ostream* out)
+{
+    *out << sizeCase.name;
+}
+
+class WindowSizeConfig : public testing::TestWithParam<SizeCase> {};
+
+// Sizes the window library would abort on, or the X library end the process
+// on, end the start the way a window that cannot open does.
+TEST_P(WindowSizeConfig, OutsideOneTo16384EndsAsAWindowThatCannotOpen)
+{
+    GameProcess game(GetParam().config);
+    EXPECT_EQ(game.waitForExit(), fatalExitStatus);
+    EXPECT_EQ(game.standardError(), "Failed to open GLFW window.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WindowSizeConfig,
+    testing::Values(SizeCase{"negative width", "width=-5;\nheight=450;\n"},
+                    SizeCase{"negative height", "width=800;\nheight=-5;\n"},
+                    SizeCase{"zero width", "width=0;\nheight=450;\n"},
+                    SizeCase{"million digit width", "width=" + std::string(1000000, '9') + ";\n"},
+                    SizeCase{"absurd size", "width=100000;\nheight=100000;\n"},
+                    SizeCase{"one past the largest", "width=16385;\nheight=450;\n"}),
+    [](const testing::TestParamInfo<SizeCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = c == ' ' ? '_' : c;
+        return name;
+    });
+
+} // namespace
