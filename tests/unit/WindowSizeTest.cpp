@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +12,11 @@ struct SizeCase {
     int height;
     bool allowed;
 };
+
+void PrintTo(const SizeCase& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
 
 class WindowSize : public testing::TestWithParam<SizeCase> {};
 
