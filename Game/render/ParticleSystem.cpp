@@ -16,7 +16,7 @@ namespace {
 
 // What sets one effect kind apart: its update program, the lifetimes that
 // program works with (seconds), the billboards' size (world units) and picture.
-struct EffectKind {
+struct EffectKindData {
     const char* updateVertexPath;
     const char* updateGeometryPath;
     float launcherLifetime;
@@ -26,21 +26,21 @@ struct EffectKind {
     const char* picturePath;
 };
 
-const EffectKind explosion = {
+const EffectKindData explosion = {
     "./Quillmoor/Shader/particleUpdateShader_Explosion.vert",
     "./Quillmoor/Shader/particleUpdateShader_Explosion.geom",
     0.01f, 0.1f, 0.1f, 0.8f,
     "./Quillmoor/Content/Textures/Particles/particle_fire.png",
 };
 
-const EffectKind smoke = {
+const EffectKindData smoke = {
     "./Quillmoor/Shader/particleUpdateShader_Smoke.vert",
     "./Quillmoor/Shader/particleUpdateShader_Smoke.geom",
     0.1f, 1.0f, 1.0f, 2.0f,
     "./Quillmoor/Content/Textures/Particles/particle_smoke.png",
 };
 
-const EffectKind* kindOfEffect(int type)
+const EffectKindData* kindOfEffect(int type)
 {
     switch (type) {
     case ParticleExplosion:
@@ -107,6 +107,55 @@ void pointAttribute(GLuint attribute, GLint components, std::size_t offset)
 
 } // namespace
 
+ParticleEffectKind::~ParticleEffectKind()
+{
+    if (updateProgram != 0)
+        glDeleteProgram(updateProgram);
+    if (billboardProgram != 0)
+        glDeleteProgram(billboardProgram);
+    if (texture != nullptr) {
+        texture->release();
+        delete texture;
+    }
+}
+
+bool ParticleEffectKind::load(int effectType)
+{
+    const EffectKindData* data = kindOfEffect(effectType);
+    if (data == nullptr)
+        return true;
+    type = effectType;
+
+    // A program that did not build is 0 and takes no uniforms.
+    updateProgram = loadFeedbackShaders(data->updateVertexPath, data->updateGeometryPath);
+    deltaTimeLocation = uniformLocation(updateProgram, "deltaTime");
+    timeLocation = uniformLocation(updateProgram, "time");
+    if (updateProgram != 0) {
+        glUseProgram(updateProgram);
+        glUniform1i(uniformLocation(updateProgram, "randomTexture"), randomUnit);
+        glUniform1f(uniformLocation(updateProgram, "launcherLifetime"), data->launcherLifetime);
+        glUniform1f(uniformLocation(updateProgram, "shellLifetime"), data->shellLifetime);
+        glUniform1f(uniformLocation(updateProgram, "secondaryShellLifetime"), data->secondaryShellLifetime);
+    }
+
+    billboardProgram = loadBillboardShaders();
+    viewProjectionLocation = uniformLocation(billboardProgram, "VP");
+    cameraPositionLocation = uniformLocation(billboardProgram, "cameraPosition");
+    if (billboardProgram != 0) {
+        glUseProgram(billboardProgram);
+        glUniform1i(uniformLocation(billboardProgram, "textureSampler"), pictureUnit);
+        glUniform1f(uniformLocation(billboardProgram, "billboardSize"), data->billboardSize);
+    }
+
+    texture = new Texture(data->picturePath);
+    if (!texture->load()) {
+        delete texture;
+        texture = nullptr;
+        return false;
+    }
+    return true;
+}
+
 ParticleSystem::ParticleSystem()
 {
     glGenVertexArrays(1, &vao);
@@ -114,10 +163,6 @@ ParticleSystem::ParticleSystem()
 
 ParticleSystem::~ParticleSystem()
 {
-    if (updateProgram != 0)
-        glDeleteProgram(updateProgram);
-    if (billboardProgram != 0)
-        glDeleteProgram(billboardProgram);
     if (randomTexture != 0)
         glDeleteTextures(1, &randomTexture);
     if (transformFeedbacks[0] != 0)
@@ -126,17 +171,13 @@ ParticleSystem::~ParticleSystem()
         glDeleteBuffers(2, particleBuffers);
     if (vao != 0)
         glDeleteVertexArrays(1, &vao);
-    if (texture != nullptr) {
-        texture->release();
-        delete texture;
-    }
 }
 
-bool ParticleSystem::init(int type, const glm::vec3& position)
+bool ParticleSystem::init(const ParticleEffectKind& effectKind, const glm::vec3& position)
 {
-    const EffectKind* kind = kindOfEffect(type);
-    if (kind == nullptr)
+    if (kindOfEffect(effectKind.type) == nullptr)
         return true;
+    kind = &effectKind;
 
     // Only the launcher exists at the start; every other particle descends from it.
     Particle particles[maxParticles] = {};
@@ -153,43 +194,12 @@ bool ParticleSystem::init(int type, const glm::vec3& position)
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, particleBuffers[i]);
     }
 
-    updateProgram = loadFeedbackShaders(kind->updateVertexPath, kind->updateGeometryPath);
-    deltaTimeLocation = uniformLocation(updateProgram, "deltaTime");
-    timeLocation = uniformLocation(updateProgram, "time");
-    launcherLifetimeLocation = uniformLocation(updateProgram, "launcherLifetime");
-    shellLifetimeLocation = uniformLocation(updateProgram, "shellLifetime");
-    secondaryShellLifetimeLocation = uniformLocation(updateProgram, "secondaryShellLifetime");
-    randomTextureLocation = uniformLocation(updateProgram, "randomTexture");
-
-    // A program that did not build is 0 and takes no uniforms.
-    if (updateProgram != 0) {
-        glUseProgram(updateProgram);
-        glUniform1i(randomTextureLocation, randomUnit);
-        glUniform1f(launcherLifetimeLocation, kind->launcherLifetime);
-        glUniform1f(shellLifetimeLocation, kind->shellLifetime);
-        glUniform1f(secondaryShellLifetimeLocation, kind->secondaryShellLifetime);
-    }
-
     randomTexture = createRandomTexture();
     glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, randomTexture);
 
-    billboardProgram = loadBillboardShaders();
-    viewProjectionLocation = uniformLocation(billboardProgram, "VP");
-    cameraPositionLocation = uniformLocation(billboardProgram, "cameraPosition");
-    billboardSizeLocation = uniformLocation(billboardProgram, "billboardSize");
-    textureSamplerLocation = uniformLocation(billboardProgram, "textureSampler");
-
-    if (billboardProgram != 0) {
-        glUseProgram(billboardProgram);
-        glUniform1i(textureSamplerLocation, pictureUnit);
-        glUniform1f(billboardSizeLocation, kind->billboardSize);
-    }
-
-    texture = new Texture(kind->picturePath);
-    if (!texture->load())
+    if (kind->texture == nullptr)
         return false;
-
     debugTrace("Particle System initialized!");
     return true;
 }
@@ -197,9 +207,9 @@ bool ParticleSystem::init(int type, const glm::vec3& position)
 void ParticleSystem::renderEffect(float frameTime)
 {
     time += frameTime;
-    // An effect whose update program did not build has no particles to move
-    // or draw; it only ages until the scene drops it.
-    if (updateProgram == 0)
+    // An effect of unknown kind, or whose update program did not build, has
+    // no particles to move or draw; it only ages until the scene drops it.
+    if (kind == nullptr || kind->updateProgram == 0)
         return;
     glBindVertexArray(vao);
     updateParticles(frameTime);
@@ -213,9 +223,9 @@ void ParticleSystem::renderEffect(float frameTime)
 // rasterisation off (the billboard pass switches it back on).
 void ParticleSystem::updateParticles(float frameTime)
 {
-    glUseProgram(updateProgram);
-    glUniform1f(timeLocation, time);
-    glUniform1f(deltaTimeLocation, frameTime);
+    glUseProgram(kind->updateProgram);
+    glUniform1f(kind->timeLocation, time);
+    glUniform1f(kind->deltaTimeLocation, frameTime);
 
     glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, randomTexture);
@@ -251,12 +261,12 @@ void ParticleSystem::updateParticles(float frameTime)
 // particles never hide each other or what is drawn after them.
 void ParticleSystem::renderParticles()
 {
-    glUseProgram(billboardProgram);
-    glUniform3fv(cameraPositionLocation, 1, glm::value_ptr(cameraEye));
-    glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUseProgram(kind->billboardProgram);
+    glUniform3fv(kind->cameraPositionLocation, 1, glm::value_ptr(cameraEye));
+    glUniformMatrix4fv(kind->viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
 
-    if (texture != nullptr)
-        texture->bind(GL_TEXTURE0 + pictureUnit);
+    if (kind->texture != nullptr)
+        kind->texture->bind(GL_TEXTURE0 + pictureUnit);
 
     glDisable(GL_RASTERIZER_DISCARD);
 

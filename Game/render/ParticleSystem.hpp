@@ -24,12 +24,40 @@ static_assert(sizeof(Particle) == 32, "the particle buffers' stride is 32 bytes"
 
 constexpr int maxParticles = 20; // per buffer; what an update emits beyond it is lost
 
+// What every effect of one kind shares: the particle update program, the
+// billboard program, the uniform locations set every frame and the billboard
+// picture. The scene builds one of each kind when it loads, so that starting
+// an effect in the middle of a match builds no program and decodes no picture.
+class ParticleEffectKind {
+public:
+    ParticleEffectKind() = default;
+    ~ParticleEffectKind();
+    ParticleEffectKind(const ParticleEffectKind&) = delete;
+    ParticleEffectKind& operator=(const ParticleEffectKind&) = delete;
+
+    // Builds both programs, sets the kind's fixed uniforms (lifetimes,
+    // billboard size, texture units) and loads the picture. False only when
+    // the picture cannot be loaded; an unknown type builds nothing and counts
+    // as done.
+    bool load(int type);
+
+    int type = 0;               // ParticleType; 0 until load
+    Texture* texture = nullptr; // owned; the billboard picture
+    GLuint updateProgram = 0;
+    GLint deltaTimeLocation = -1;
+    GLint timeLocation = -1;
+    GLuint billboardProgram = 0;
+    GLint viewProjectionLocation = -1;
+    GLint cameraPositionLocation = -1;
+};
+
 // One short-lived hit effect whose particles live on the GPU. Every frame a
 // transform-feedback pass ages, moves, emits and drops the particles of one
 // buffer into the other, and a second pass draws the written buffer as
 // camera-facing billboards; then the buffers swap roles. The CPU only seeds
-// the launcher and counts the effect's age. Each effect owns its programs,
-// buffers and textures.
+// the launcher and counts the effect's age. Each effect owns its buffers,
+// transform feedbacks and random texture; the programs and the picture
+// belong to its kind.
 class ParticleSystem {
 public:
     // Creates the vertex array; everything else comes with init.
@@ -38,10 +66,11 @@ public:
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
-    // Seeds the launcher at the position and builds the buffers, programs and
-    // textures of the kind. False only when the picture cannot be loaded; an
-    // unknown kind does nothing and counts as done.
-    bool init(int type, const glm::vec3& position);
+    // Seeds the launcher at the position and builds the effect's own buffers
+    // and random texture. The kind must outlive the effect. False only when
+    // the kind has no picture; a kind of unknown type does nothing and counts
+    // as done.
+    bool init(const ParticleEffectKind& effectKind, const glm::vec3& position);
 
     // One frame of the effect: ages it by the frame time (seconds), runs the
     // update pass, draws the result and swaps the buffers. Without an update
@@ -50,24 +79,12 @@ public:
     void updateParticles(float frameTime);
     void renderParticles();
 
-    Texture* texture = nullptr; // owned; the billboard picture of the kind
+    const ParticleEffectKind* kind = nullptr; // shared with every effect of the kind
     int currentSource = 0;      // buffer the next update reads
     int currentTarget = 1;      // buffer the next update writes
     float time = 0.0f;          // seconds since the effect started
     bool isFirst = true;        // until the first update, which reads only the launcher
     GLuint vao = 0;
-    GLuint updateProgram = 0;
-    GLint deltaTimeLocation = -1;
-    GLint timeLocation = -1;
-    GLint launcherLifetimeLocation = -1;
-    GLint shellLifetimeLocation = -1;
-    GLint secondaryShellLifetimeLocation = -1;
-    GLint randomTextureLocation = -1;
-    GLuint billboardProgram = 0;
-    GLint viewProjectionLocation = -1;
-    GLint cameraPositionLocation = -1;
-    GLint textureSamplerLocation = -1;
-    GLint billboardSizeLocation = -1;
     GLuint randomTexture = 0;            // 1D, random RGB texels in [0, 1]
     GLuint particleBuffers[2] = {};      // maxParticles records each
     GLuint transformFeedbacks[2] = {};   // object i writes particleBuffers[i]

@@ -47,6 +47,7 @@ const glm::vec3 throwReferenceLift{0.0f, 0.7f, 0.0f};
 constexpr float throwSpeed = 15.0f;
 
 const glm::vec3 noEnemyInReach{0.0f, -99.0f, 0.0f};
+const glm::vec3 outOfEveryView{0.0f, -10000.0f, 0.0f}; // far below the level and beyond the far plane
 
 constexpr float effectLifetime = 3.0f; // seconds a hit effect is shown
 constexpr float enemyReachSquared = 99999.0f;
@@ -132,6 +133,8 @@ Scene::~Scene()
     for (ParticleSystem* effect : particleSystems)
         delete effect;
     particleSystems.clear();
+    delete explosionKind;
+    delete smokeKind;
 
     for (auto& entry : models)
         delete entry.second;
@@ -157,6 +160,7 @@ bool Scene::load()
     if (!loadModels())
         return false;
     loadPrograms();
+    loadEffectKinds();
 
     shadowMap = new ShadowMap();
     if (!shadowMap->init(lightPosition, depthProgram, phongProgram, phongAnimatedProgram))
@@ -201,6 +205,26 @@ void Scene::loadPrograms()
     phongAnimatedProgram = loadProgram("phongShaderAnimated");
     depthProgram = loadProgram("depthShader");
     depthAnimatedProgram = loadProgram("depthShaderAnimated");
+}
+
+// NOTE: a kind whose picture is missing still starts effects; they run and
+// draw without a picture, as a program that fails to build draws nothing.
+void Scene::loadEffectKinds()
+{
+    explosionKind = new ParticleEffectKind();
+    explosionKind->load(ParticleExplosion);
+    smokeKind = new ParticleEffectKind();
+    smokeKind->load(ParticleSmoke);
+    // The renderer compiles its own code for a program at the first update
+    // and draw in a given state, which without a warm shader cache takes
+    // longer than a frame. One effect of each kind runs a frame now, far out
+    // of any view, so that the first hit of the match does not wait for it.
+    // Its random numbers come before the match's first reseed.
+    for (const ParticleEffectKind* kind : {explosionKind, smokeKind}) {
+        ParticleSystem warmUp;
+        warmUp.init(*kind, outOfEveryView);
+        warmUp.renderEffect(0.0f);
+    }
 }
 
 void Scene::createPlayer()
@@ -307,8 +331,9 @@ void Scene::startRequestedEffect()
 {
     if (!effectRequested)
         return;
+    assert(explosionKind != nullptr && smokeKind != nullptr && "An effect starts before its kinds were loaded");
     auto* effect = new ParticleSystem();
-    effect->init(effectKind == 0 ? ParticleExplosion : ParticleSmoke, effectPosition);
+    effect->init(effectKind == 0 ? *explosionKind : *smokeKind, effectPosition);
     particleSystems.push_back(effect);
 }
 

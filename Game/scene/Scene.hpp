@@ -11,6 +11,7 @@ class Brain;
 class btRigidBody;
 class Camera;
 class Model;
+class ParticleEffectKind;
 class ParticleSystem;
 class PhysicsWorld;
 class Player;
@@ -66,6 +67,9 @@ public:
     // Loads every model and program and builds the player, the level, the
     // brain and the two trap previews. False at the first model that fails.
     bool load();
+    // Builds the programs and pictures that the hit effects share; part of
+    // load, and all that a scene needs to start effects.
+    void loadEffectKinds();
 
     // One frame of the world: the physics step, every object's update, the
     // removal of the objects that asked for it with the drops of killed
@@ -107,6 +111,8 @@ public:
     Sound* sound = nullptr;               // lives until the process ends
     Model* sphereModel = nullptr;         // owned; the previews' area sphere
     std::vector<ParticleSystem*> particleSystems; // owned; the live hit effects, oldest first
+    ParticleEffectKind* explosionKind = nullptr;  // owned; programs and picture of every explosion
+    ParticleEffectKind* smokeKind = nullptr;      // owned; the same for every puff of smoke
 
 private:
     bool loadModels();

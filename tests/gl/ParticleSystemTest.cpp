@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -88,8 +89,10 @@ TEST_F(ParticleEffect, FirstUpdateReadsOnlyTheLauncherAndNoUpdateRecordsMoreThan
     copyBillboardProgram(scratch);
     copyProjectFile(scratch, "Quillmoor/Content/Textures/Particles/particle_fire.png");
 
+    ParticleEffectKind kind;
+    ASSERT_TRUE(kind.load(ParticleExplosion));
     auto* effect = new ParticleSystem();
-    ASSERT_TRUE(effect->init(ParticleExplosion, hitPoint));
+    ASSERT_TRUE(effect->init(kind, hitPoint));
     std::vector<GLuint> written;
     for (int i = 0; i < 7; ++i)
         written.push_back(particlesWritten(*effect));
@@ -99,14 +102,16 @@ TEST_F(ParticleEffect, FirstUpdateReadsOnlyTheLauncherAndNoUpdateRecordsMoreThan
 
     const GLuint buffers[] = {effect->particleBuffers[0], effect->particleBuffers[1]};
     const GLuint feedbacks[] = {effect->transformFeedbacks[0], effect->transformFeedbacks[1]};
-    const GLuint programs[] = {effect->updateProgram, effect->billboardProgram};
+    const GLuint randomTexture = effect->randomTexture;
     delete effect;
-    glUseProgram(0); // a program in use is only flagged for deletion
+    EXPECT_FALSE(glIsTexture(randomTexture));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(glIsBuffer(buffers[i]));
         EXPECT_FALSE(glIsTransformFeedback(feedbacks[i]));
-        EXPECT_FALSE(glIsProgram(programs[i]));
     }
+    // The programs belong to the kind and outlive its effects.
+    EXPECT_TRUE(glIsProgram(kind.updateProgram));
+    EXPECT_TRUE(glIsProgram(kind.billboardProgram));
 }
 
 struct EffectCase {
@@ -127,8 +132,10 @@ TEST_F(ParticleEffect, BothKindsShowBrieflyWithinTheCapAndAreGoneAfterThreeSecon
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
         TraceCapture trace;
+        ParticleEffectKind kind;
+        EXPECT_TRUE(kind.load(c.type));
         ParticleSystem effect;
-        EXPECT_TRUE(effect.init(c.type, hitPoint));
+        EXPECT_TRUE(effect.init(kind, hitPoint));
         const std::string log = trace.text();
         EXPECT_NE(log.find("Particle System initialized!\n"), std::string::npos);
         EXPECT_EQ(log.find("Error linking"), std::string::npos) << log;
@@ -157,10 +164,12 @@ TEST_F(ParticleEffect, BothKindsShowBrieflyWithinTheCapAndAreGoneAfterThreeSecon
 // sequence, spread over the whole range.
 TEST_F(ParticleEffect, RandomTexturesSpreadOverZeroToOneAndDifferBetweenEffects)
 {
+    ParticleEffectKind kind;
+    ASSERT_TRUE(kind.load(ParticleSmoke));
     std::vector<float> texels[2];
     for (std::vector<float>& values : texels) {
         ParticleSystem effect;
-        ASSERT_TRUE(effect.init(ParticleSmoke, hitPoint));
+        ASSERT_TRUE(effect.init(kind, hitPoint));
         values.resize(1000 * 3);
         glBindTexture(GL_TEXTURE_1D, effect.randomTexture);
         glGetTexImage(GL_TEXTURE_1D, 0, GL_RGB, GL_FLOAT, values.data());
@@ -180,6 +189,8 @@ TEST_F(ParticleEffect, RandomTexturesSpreadOverZeroToOneAndDifferBetweenEffects)
 TEST_F(ParticleEffect, WithoutTransparencyBlendingIsLeftAloneAndNoDepthIsWritten)
 {
     transparency = false;
+    ParticleEffectKind kind;
+    ASSERT_TRUE(kind.load(ParticleExplosion));
     for (bool blendingBefore : {true, false}) {
         SCOPED_TRACE(blendingBefore ? "blending on before" : "blending off before");
         blendingBefore ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
@@ -187,7 +198,7 @@ TEST_F(ParticleEffect, WithoutTransparencyBlendingIsLeftAloneAndNoDepthIsWritten
         const std::vector<OffscreenTarget::Pixel> background = target->pixels();
 
         ParticleSystem effect;
-        ASSERT_TRUE(effect.init(ParticleExplosion, hitPoint));
+        ASSERT_TRUE(effect.init(kind, hitPoint));
         for (int i = 0; i < 6; ++i)
             effect.renderEffect(frame);
 
@@ -209,25 +220,89 @@ TEST_F(ParticleEffect, BrokenUpdateProgramIsZeroAndSaysWhyOnStandardError)
     copyBillboardProgram(scratch);
     copyProjectFile(scratch, "Quillmoor/Content/Textures/Particles/particle_smoke.png");
 
-    ParticleSystem effect;
+    ParticleEffectKind kind;
     testing::internal::CaptureStderr();
     {
         ExpectedGlErrors linkErrors;
-        EXPECT_TRUE(effect.init(ParticleSmoke, hitPoint)) << "only a missing picture fails the start";
+        EXPECT_TRUE(kind.load(ParticleSmoke)) << "only a missing picture fails the kind";
     }
     const std::string written = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(effect.updateProgram, 0u);
+    EXPECT_EQ(kind.updateProgram, 0u);
     const std::string opening = "Error linking shader program: '";
     ASSERT_GT(written.size(), opening.size() + 2);
     EXPECT_EQ(written.substr(0, opening.size()), opening);
     EXPECT_EQ(written.substr(written.size() - 2), "'\n");
 
-    // The effect lives on without particles, and without GL errors, until
-    // the scene drops it.
+    // An effect of the kind lives on without particles, and without GL
+    // errors, until the scene drops it.
+    ParticleSystem effect;
+    EXPECT_TRUE(effect.init(kind, hitPoint));
     effect.renderEffect(frame);
     EXPECT_FLOAT_EQ(effect.time, frame);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The records of the buffer that the effect's last update wrote.
+std::vector<Particle> lastWritten(const ParticleSystem& effect)
+{
+    std::vector<Particle> particles(maxParticles);
+    glBindBuffer(GL_ARRAY_BUFFER, effect.particleBuffers[effect.currentSource]);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles.size() * sizeof(Particle)), particles.data());
+    return particles;
+}
+
+std::vector<float> asFloats(const std::vector<Particle>& particles)
+{
+    const float* first = &particles.front().type;
+    return std::vector<float>(first, first + particles.size() * sizeof(Particle) / sizeof(float));
+}
+
+// Two effects of one kind share its programs and picture, yet each animates
+// on its own: an effect's particles come out exactly the same whether or not
+// a second effect of its kind runs beside it, and the second one's stay at
+// its own hit point. Starting an effect builds no program.
+TEST_F(ParticleEffect, TwoEffectsOfOneKindShareItsProgramsYetEachAnimatesOnItsOwn)
+{
+    constexpr int frames = 12;
+    constexpr int secondStart = 4;
+    const glm::vec3 otherHitPoint = hitPoint + glm::vec3(-3.0f, 0.0f, 4.0f);
+    ParticleEffectKind kind;
+    ASSERT_TRUE(kind.load(ParticleExplosion));
+
+    std::srand(11);
+    ParticleSystem alone;
+    ASSERT_TRUE(alone.init(kind, hitPoint));
+    for (int i = 0; i < frames; ++i)
+        alone.renderEffect(frame);
+
+    std::srand(11); // the first effect's random texture as alone's
+    const std::vector<GLuint> programsBefore = liveProgramNames();
+    ParticleSystem first;
+    ASSERT_TRUE(first.init(kind, hitPoint));
+    ParticleSystem second;
+    for (int i = 0; i < frames; ++i) {
+        if (i == secondStart) {
+            ASSERT_TRUE(second.init(kind, otherHitPoint));
+        }
+        first.renderEffect(frame);
+        if (i >= secondStart)
+            second.renderEffect(frame);
+    }
+    EXPECT_EQ(liveProgramNames(), programsBefore) << "starting an effect builds no program";
+    EXPECT_EQ(first.kind, second.kind);
+
+    EXPECT_EQ(asFloats(lastWritten(first)), asFloats(lastWritten(alone)));
+    EXPECT_FLOAT_EQ(first.time, frames * frame);
+    EXPECT_FLOAT_EQ(second.time, (frames - secondStart) * frame);
+    const GLuint secondCount = particlesWritten(second);
+    ASSERT_GT(secondCount, 1u);
+    const std::vector<Particle> secondParticles = lastWritten(second);
+    for (GLuint i = 0; i < secondCount; ++i) {
+        EXPECT_LT(glm::distance(secondParticles[i].position, otherHitPoint),
+                  glm::distance(secondParticles[i].position, hitPoint))
+            << "particle " << i << " belongs to the second effect's own hit point";
+    }
 }
 
 } // namespace

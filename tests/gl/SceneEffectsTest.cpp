@@ -25,10 +25,11 @@ EffectStart startOf(const ParticleSystem& effect)
     Particle launcher{};
     glBindBuffer(GL_ARRAY_BUFFER, effect.particleBuffers[0]);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof launcher, &launcher);
-    return {launcher.position, effect.texture != nullptr ? effect.texture->path : ""};
+    return {launcher.position, effect.kind->texture != nullptr ? effect.kind->texture->path : ""};
 }
 
-// A scene that is built but not loaded, with a GL context for the effects.
+// A scene that is built but not loaded apart from the effects' programs and
+// pictures, with a GL context for the effects.
 class SceneEffects : public GlTest {
 protected:
     void SetUp() override
@@ -36,6 +37,7 @@ protected:
         GlTest::SetUp();
         frameTime = 1.0f / 60.0f;
         scene = std::make_unique<Scene>();
+        scene->loadEffectKinds();
     }
 
     void TearDown() override { scene.reset(); }
@@ -68,6 +70,25 @@ TEST_F(SceneEffects, EffectGoesAtTheFirstUpdatePastThreeSeconds)
     updateFrame(false);
     ASSERT_EQ(scene->particleSystems.size(), 1u);
     EXPECT_EQ(scene->particleSystems[0], younger);
+}
+
+// Hit effects start in the middle of a match from the programs and pictures
+// that the scene built when it loaded: a start builds no program, and effects
+// of one kind share them.
+TEST_F(SceneEffects, StartingEffectsBuildsNoProgramAndEffectsOfAKindShareTheScenes)
+{
+    const std::vector<GLuint> programsBefore = liveProgramNames();
+    updateFrame(true);
+    updateFrame(true);
+    effectKind = 1;
+    effectRequested = true;
+    scene->update();
+
+    EXPECT_EQ(liveProgramNames(), programsBefore);
+    ASSERT_EQ(scene->particleSystems.size(), 3u);
+    EXPECT_EQ(scene->particleSystems[0]->kind, scene->explosionKind);
+    EXPECT_EQ(scene->particleSystems[1]->kind, scene->explosionKind);
+    EXPECT_EQ(scene->particleSystems[2]->kind, scene->smokeKind);
 }
 
 // An enemy hit by a book and an enemy at the brain in the same physics step:

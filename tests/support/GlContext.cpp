@@ -103,3 +103,14 @@ void GlTest::SetUp()
     while (glGetError() != GL_NO_ERROR) {
     }
 }
+
+std::vector<GLuint> liveProgramNames()
+{
+    constexpr GLuint namesLooked = 4096;
+    std::vector<GLuint> names;
+    for (GLuint name = 1; name < namesLooked; ++name) {
+        if (glIsProgram(name))
+            names.push_back(name);
+    }
+    return names;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 struct GLFWwindow;
 
@@ -38,3 +41,7 @@ protected:
     void SetUp() override;
     GLFWwindow* window = nullptr;
 };
+
+// The names of every program object that exists now, among the first few
+// thousand names: what a test compares to see that no program was built.
+std::vector<GLuint> liveProgramNames();
