@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -101,23 +100,23 @@ void Player::update(float dt)
 }
 
 // Advances the walking animation (backwards while walking backwards) and
-// sends its bone matrices to both skinning programs, transposed because the
-// model's matrices are row-major. Leaves `program` bound.
+// sends its bone matrices to both skinning programs, one call for the whole
+// array each, transposed because the model's matrices are row-major. Leaves
+// `program` bound.
 void Player::uploadBoneTransforms(float dt)
 {
     animationTime += animationSpeed * dt;
     static_assert(sizeof(aiMatrix4x4) == 16 * sizeof(float), "bone matrices upload as floats");
-    std::vector<aiMatrix4x4> transforms;
-    model->boneTransform(animationTime, transforms);
+    model->boneTransform(animationTime, boneTransforms);
 
-    const int boneCount = std::min(int(transforms.size()), maxSkinningBones);
-    for (int i = 0; i < boneCount; ++i) {
-        const float* matrix = &transforms[i].a1;
-        glUseProgram(shadowProgram);
-        glUniformMatrix4fv(shadowBoneLocations[i], 1, GL_TRUE, matrix);
-        glUseProgram(program);
-        glUniformMatrix4fv(boneLocations[i], 1, GL_TRUE, matrix);
-    }
+    const GLsizei boneCount = std::min(GLsizei(boneTransforms.size()), GLsizei(maxSkinningBones));
+    if (boneCount == 0)
+        return;
+    const float* matrices = &boneTransforms[0].a1;
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shadowBoneLocations[0], boneCount, GL_TRUE, matrices);
+    glUseProgram(program);
+    glUniformMatrix4fv(boneLocations[0], boneCount, GL_TRUE, matrices);
 }
 
 // A jump adds 8 units per second along the body's up axis, but only while

@@ -2,8 +2,11 @@
 
 #include "scene/SceneObject.hpp"
 
+#include <assimp/matrix4x4.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+
+#include <vector>
 
 class Camera;
 
@@ -40,6 +43,7 @@ public:
     float animationTime = 0.0f; // seconds on the walking animation's clock
     GLint boneLocations[maxSkinningBones] = {};       // "bones[i]" in program
     GLint shadowBoneLocations[maxSkinningBones] = {}; // "bones[i]" in shadowProgram
+    std::vector<aiMatrix4x4> boneTransforms;          // this frame's skinning matrices, kept between frames
     Camera* camera = nullptr;  // follows the player; not owned
     glm::vec3 groundRayFrom{0.0f};   // start of the last ground probe
     glm::vec3 groundRayTo{0.0f};     // end of the last ground probe

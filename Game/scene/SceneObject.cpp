@@ -77,30 +77,23 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
         return;
 
     glUseProgram(program);
-    const GLint mvpLocation = glGetUniformLocation(program, uniformMvp);
-    const GLint modelLocation = glGetUniformLocation(program, uniformModel);
-    const GLint lightLocation = glGetUniformLocation(program, uniformLightPosition);
-    const GLint cameraLocation = glGetUniformLocation(program, uniformCameraPosition);
-    const GLint gammaLocation = glGetUniformLocation(program, uniformGamma);
-    const GLint inColorLocation = glGetUniformLocation(program, uniformInColor);
-    const GLint colorLocation = glGetUniformLocation(program, uniformColor);
-
+    const LitLocations& at = litLocations();
     const glm::mat4 viewProjection = projection * view;
-    uploadMatrix(mvpLocation, viewProjection * modelMatrix);
-    uploadMatrix(modelLocation, modelMatrix);
-    glUniform3fv(lightLocation, 1, glm::value_ptr(lightPosition));
-    glUniform3fv(cameraLocation, 1, glm::value_ptr(cameraEye));
+    uploadMatrix(at.mvp, viewProjection * modelMatrix);
+    uploadMatrix(at.model, modelMatrix);
+    glUniform3fv(at.lightPosition, 1, glm::value_ptr(lightPosition));
+    glUniform3fv(at.cameraPosition, 1, glm::value_ptr(cameraEye));
     const float inverseGamma = 1.0f / gammaSetting;
-    glUniform3f(gammaLocation, inverseGamma, inverseGamma, inverseGamma);
-    glUniform4f(inColorLocation, inColor.r, inColor.g, inColor.b, objectAlpha);
-    glUniform3fv(colorLocation, 1, glm::value_ptr(color));
+    glUniform3f(at.gamma, inverseGamma, inverseGamma, inverseGamma);
+    glUniform4f(at.inColor, inColor.r, inColor.g, inColor.b, objectAlpha);
+    glUniform3fv(at.color, 1, glm::value_ptr(color));
 
     // Blend with source alpha, only while the transparency setting is on.
     if (transparency) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glUniform1f(glGetUniformLocation(program, uniformBias), shadowBias(kind));
+    glUniform1f(at.bias, shadowBias(kind));
     model->render();
 
     if (areaModel != nullptr) {
@@ -108,17 +101,17 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
         // faces culled), then its outside; the cull-face mode is put back.
         GLint savedCullFace = GL_BACK;
         glGetIntegerv(GL_CULL_FACE_MODE, &savedCullFace);
-        glUniform4f(inColorLocation, inColor.r, inColor.g, inColor.b, areaAlpha);
+        glUniform4f(at.inColor, inColor.r, inColor.g, inColor.b, areaAlpha);
         glDepthMask(GL_FALSE);
 
         glCullFace(GL_FRONT);
         const glm::mat4 area = areaSphereMatrix(modelMatrix, trapType);
-        uploadMatrix(mvpLocation, viewProjection * area);
+        uploadMatrix(at.mvp, viewProjection * area);
         areaModel->render();
 
         glCullFace(GL_BACK);
         const glm::mat4 turned = glm::rotate(area, 180.0f * degreesToRadians, glm::vec3(0.0f, 1.0f, 0.0f));
-        uploadMatrix(mvpLocation, viewProjection * turned);
+        uploadMatrix(at.mvp, viewProjection * turned);
         areaModel->render();
 
         glDepthMask(GL_TRUE);
@@ -129,6 +122,33 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
         glDisable(GL_BLEND);
 }
 
+// Looked up at the first draw with a program and again only when the
+// object's program changes (a trap preview becoming a placed trap).
+const SceneObject::LitLocations& SceneObject::litLocations()
+{
+    if (litLocationsProgram != program) {
+        litLocationsProgram = program;
+        litLocationCache = {glGetUniformLocation(program, uniformMvp),
+                            glGetUniformLocation(program, uniformModel),
+                            glGetUniformLocation(program, uniformLightPosition),
+                            glGetUniformLocation(program, uniformCameraPosition),
+                            glGetUniformLocation(program, uniformGamma),
+                            glGetUniformLocation(program, uniformInColor),
+                            glGetUniformLocation(program, uniformColor),
+                            glGetUniformLocation(program, uniformBias)};
+    }
+    return litLocationCache;
+}
+
+GLint SceneObject::shadowModelLocation(GLuint depthProgram)
+{
+    if (shadowLocationProgram != depthProgram) {
+        shadowLocationProgram = depthProgram;
+        shadowModelLocationCache = glGetUniformLocation(depthProgram, uniformModel);
+    }
+    return shadowModelLocationCache;
+}
+
 void SceneObject::drawShadow(GLuint depthProgram)
 {
     // Shadow pass: static models cast from their back faces (front faces
@@ -137,9 +157,9 @@ void SceneObject::drawShadow(GLuint depthProgram)
     assert(model != nullptr && "A scene object casts a shadow without a model");
     if (kind == KindPlayer) {
         glUseProgram(shadowProgram);
-        uploadMatrix(glGetUniformLocation(shadowProgram, uniformModel), modelMatrix);
+        uploadMatrix(shadowModelLocation(shadowProgram), modelMatrix);
     } else {
-        uploadMatrix(glGetUniformLocation(depthProgram, uniformModel), modelMatrix);
+        uploadMatrix(shadowModelLocation(depthProgram), modelMatrix);
         glCullFace(GL_FRONT);
     }
     model->renderDepth();

@@ -77,4 +77,24 @@ public:
     int kind = KindDefault;
     bool killed = false;               // an enemy killed by the player's means
     bool visible = true;               // result of the last visibility test
+
+private:
+    // Uniform locations of the lit program that every main-pass draw sends.
+    struct LitLocations {
+        GLint mvp = -1;
+        GLint model = -1;
+        GLint lightPosition = -1;
+        GLint cameraPosition = -1;
+        GLint gamma = -1;
+        GLint inColor = -1;
+        GLint color = -1;
+        GLint bias = -1;
+    };
+    const LitLocations& litLocations();
+    GLint shadowModelLocation(GLuint depthProgram);
+
+    GLuint litLocationsProgram = 0;    // the program litLocationCache belongs to
+    LitLocations litLocationCache;
+    GLuint shadowLocationProgram = 0;  // the program shadowModelLocationCache belongs to
+    GLint shadowModelLocationCache = -1;
 };
