@@ -120,10 +120,16 @@ void Game::init()
 
 void Game::run()
 {
+    // The title picture is shown as soon as it is loaded and stays up while
+    // the rest of the HUD and the scene load.
     Hud* hud = new Hud();
-    if (!hud->load())
+    if (!hud->loadTitle())
         failStart("Could not load the hud. Please restart and try again.");
     hud->drawLoadingScreen();
+    glfwSwapBuffers(window);
+    traceFirstPresent(Title);
+    if (!hud->loadMatchPictures())
+        failStart("Could not load the hud. Please restart and try again.");
 
     Scene* scene = new Scene();
     if (!scene->load())

@@ -155,18 +155,26 @@ Hud::~Hud()
 
 bool Hud::load()
 {
-    hudFont = new Font();
-    messageFont = new Font();
-    if (!hudFont->init(0) || !messageFont->init(1))
-        return false;
+    return loadTitle() && loadMatchPictures();
+}
 
+bool Hud::loadTitle()
+{
     program = loadFontProgram(uniforms);
 
     appendQuad(quadUVs, {0.0f, 1.0f, 0.0f, 1.0f});
     glGenBuffers(1, &uvBuffer);
     uploadScreenVertices(uvBuffer, quadUVs);
+    buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
 
-    if (!loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight)))
+    return loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight));
+}
+
+bool Hud::loadMatchPictures()
+{
+    hudFont = new Font();
+    messageFont = new Font();
+    if (!hudFont->init(0) || !messageFont->init(1))
         return false;
 
     winTexture = new Texture(fullScreenPicturePath("win", screenWidth, screenHeight));
@@ -187,7 +195,6 @@ bool Hud::load()
     if (!loadPicture(helpTexture, fullScreenPicturePath("help", screenWidth, screenHeight)))
         return false;
     debugTrace("Help Texture loaded!");
-    buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
 
     if (!loadPicture(crosshairTexture, hudPictureFolder + "crosshair.png"))
         return false;

@@ -67,6 +67,11 @@ public:
     // Loads both fonts, the program and every picture, and builds the fixed
     // quads. False at the first font or picture that does not load.
     bool load();
+    // The two halves of load, so that the game can show the title while the
+    // rest loads: the program and the title (loading) picture with its quad,
+    // then the fonts and every other picture with their quads.
+    bool loadTitle();
+    bool loadMatchPictures();
 
     // The in-game HUD over the rendered frame, or only the help picture while
     // help is shown.

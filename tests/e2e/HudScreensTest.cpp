@@ -15,8 +15,8 @@ TEST(HudScreens, TitleShowsTheLoadingPictureAndF1TheHelpPicture)
     EXPECT_EQ(shown.name, "loadingScreen_16_9.png");
     EXPECT_LT(shown.difference, samePictureLimit);
 
-    game.tapKey("space");
-    pauseSeconds(1.0);
+    // The title shows while the scene loads; F1 counts once the match runs.
+    ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
     game.tapKey("F1");
     shown = waitForPicture(game, "help_16_9.png", 20.0);
     EXPECT_EQ(shown.name, "help_16_9.png");

@@ -59,8 +59,8 @@ TEST(PhysicsWireframes, F12OverARunningMatchDrawsTheShapesAsLines)
 {
     constexpr int clearlyShown = 100; // pixels at 640 x 360
     GameProcess game(std::string("width=640;\nheight=360;\n"));
-    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
-    game.tapKey("space");
+    // The title shows while the scene loads; F12 counts once the match runs.
+    ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
     pauseSeconds(2.0);
     const int before = wireframePixels(game.screenshot("before"));
 
