@@ -6,8 +6,9 @@
 // a table and ends with one `figure <name> <value> <unit>` line per figure.
 //
 // Usage, from the directory that holds Quillmoor/ (scripts/bench does this):
-//   bench [--short]
+//   bench [--short] [--only heavy|match|effects|sim|startup]
 // --short runs a few frames of each part: a check that the bench still runs.
+// --only runs one part (for a profiler, or to repeat one figure).
 // The start-up figures run the real game next to this tool (../quillmoor)
 // and press Space with xdotool, so the bench needs an X display of its own.
 
@@ -851,13 +852,17 @@ int main(int argc, char** argv)
 {
     bool shortRun = false;
     std::string mode;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--short")
             shortRun = true;
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else
             mode = arg;
     }
+    const auto runs = [&only](const char* part) { return only.empty() || only == part; };
     const Lengths lengths = shortRun ? shortLengths() : fullLengths();
 
     if (mode == "--bare-window")
@@ -866,25 +871,29 @@ int main(int argc, char** argv)
     if (mode == "--effect-starts")
         return runEffectStarts(lengths);
     if (!mode.empty()) {
-        std::fprintf(stderr, "usage: bench [--short]\n");
+        std::fprintf(stderr, "usage: bench [--short] [--only heavy|match|effects|sim|startup]\n");
         return 2;
     }
 
     std::printf("Quillmoor bench%s: %dx%d window, the game's own hints\n", shortRun ? " (short)" : "", screenWidth,
                 screenHeight);
-    {
+    if (runs("heavy")) {
         Match match;
         if (!setUpWaveNinePeak(match)) {
             std::fprintf(stderr, "the scene did not load; run from the project root\n");
             return 1;
         }
         measureHeavyFrame(match, lengths);
+        addFigure("rss_peak_mb", peakResidentMegabytes(), "MB", "peak resident memory of the heavy-frame run");
     }
-    addFigure("rss_peak_mb", peakResidentMegabytes(), "MB", "peak resident memory of the heavy-frame run");
-    measureMatch(lengths);
-    measureEffectStartsBothWays(lengths, shortRun);
-    measureSimulationScale(lengths);
-    measureStartUp(lengths);
+    if (runs("match"))
+        measureMatch(lengths);
+    if (runs("effects"))
+        measureEffectStartsBothWays(lengths, shortRun);
+    if (runs("sim"))
+        measureSimulationScale(lengths);
+    if (runs("startup"))
+        measureStartUp(lengths);
 
     std::printf("\n");
     for (const Figure& figure : figures)
