@@ -360,9 +360,16 @@ public:
     double draw(Scene& scene)
     {
         const double start = nowSeconds();
-        glUseProgram(program);
+        drawShadowPass(scene);
+        drawMainPass(scene, 0);
+        glFinish();
+        return milliseconds(start);
+    }
 
-        // Shadow pass: the shadow map's framebuffer, culling as the depth draws do.
+    // Shadow pass: the shadow map's framebuffer, culling as the depth draws do.
+    void drawShadowPass(Scene& scene)
+    {
+        glUseProgram(program);
         glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMap->framebuffer);
         glViewport(0, 0, screenWidth, screenHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -370,9 +377,16 @@ public:
             glCullFace(object->kind == KindPlayer ? GL_BACK : GL_FRONT);
             drawModel(*object->model, scene.shadowMap->depthVP * object->modelMatrix);
         }
+        glCullFace(GL_BACK);
+    }
 
-        // Main pass: the window, the sky from inside, then what passed the frustum test.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Main pass: the framebuffer given (0 the window), the sky from inside,
+    // then what passed the frustum test.
+    void drawMainPass(Scene& scene, GLuint framebuffer)
+    {
+        glUseProgram(program);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, screenWidth, screenHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 viewProjection = scene.camera->projection() * scene.camera->view();
         glCullFace(GL_FRONT);
@@ -384,8 +398,7 @@ public:
             if (!frustumCulling || object->visible)
                 drawModel(*object->model, viewProjection * object->modelMatrix);
         }
-        glFinish();
-        return milliseconds(start);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
 private:
@@ -403,6 +416,85 @@ private:
     GLuint program = 0;
     GLint mvpLocation = -1;
 };
+
+// ---------------------------------------------------------------------------
+// Where the frame goes: the passes of the wave-9 frame one by one, each
+// finished on its own, with the simplest programs' passes beside them.
+// ---------------------------------------------------------------------------
+
+// Milliseconds of `draw`, finished, as a median over `frames` repetitions;
+// `issued` gets the median time to hand the work to the GL, unfinished.
+template <typename Draw>
+double timedPass(int frames, Draw draw, double* issued = nullptr)
+{
+    std::vector<double> total, handed;
+    for (int i = 0; i < frames; ++i) {
+        glFinish();
+        const double start = nowSeconds();
+        draw();
+        handed.push_back(milliseconds(start));
+        glFinish();
+        total.push_back(milliseconds(start));
+    }
+    if (issued != nullptr)
+        *issued = median(handed);
+    return median(total);
+}
+
+// A framebuffer of the window's size without multisampling, for the cost of
+// the window's four samples.
+class SingleSampleTarget {
+public:
+    SingleSampleTarget()
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(2, renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, screenWidth, screenHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~SingleSampleTarget()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(2, renderbuffers);
+    }
+    GLuint framebuffer = 0;
+
+private:
+    GLuint renderbuffers[2] = {};
+};
+
+// The passes of the frame the scene last rendered, one by one.
+void analyseFrame(Match& match, BoundRenderer& bound, int frames)
+{
+    Scene& scene = *match.scene;
+    const glm::mat4 projection = scene.camera->projection();
+    const glm::mat4 view = scene.camera->view();
+    double mainIssued = 0.0;
+    const double shadow = timedPass(frames, [&] { scene.renderShadowPass(); });
+    const double main = timedPass(frames, [&] { scene.renderMainPass(projection, view); }, &mainIssued);
+    const double effects = timedPass(frames, [&] {
+        for (ParticleSystem* effect : scene.particleSystems)
+            effect->renderEffect(0.0f);
+    });
+    const double hud = timedPass(frames, [&] { match.hud->draw(); });
+    const double swap = timedPass(frames, [] { present(); });
+    const double boundShadow = timedPass(frames, [&] { bound.drawShadowPass(scene); });
+    const double boundMain = timedPass(frames, [&] { bound.drawMainPass(scene, 0); });
+    SingleSampleTarget singleSample;
+    const double boundSingle = timedPass(frames, [&] { bound.drawMainPass(scene, singleSample.framebuffer); });
+    std::printf("  where the wave-9 frame goes (ms, each part finished on its own):\n"
+                "    shadow pass %.2f (simplest program %.2f)\n"
+                "    main pass %.2f, of which %.2f to hand the draws to the GL (simplest program %.2f, "
+                "without multisampling %.2f)\n"
+                "    effects %.2f, HUD %.2f, buffer swap %.2f\n",
+                shadow, boundShadow, main, mainIssued, boundMain, boundSingle, effects, hud, swap);
+}
 
 // ---------------------------------------------------------------------------
 // Wave 9 at its peak: all 24 enemies out on the four routes, ten traps, the
@@ -478,6 +570,13 @@ EffectRatios measureEffectStarts(Match& match, const Lengths& lengths)
     return {explosionFrame / typical, smokeFrame / typical};
 }
 
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 // The heavy frame: 300 frames of the wave-9 peak with at least three effects
 // alive, each followed by the same triangles drawn by the simplest programs.
 void measureHeavyFrame(Match& match, const Lengths& lengths)
@@ -499,6 +598,8 @@ void measureHeavyFrame(Match& match, const Lengths& lengths)
         effectsSeen += int(match.scene->particleSystems.size());
         bounds.push_back(bound.draw(*match.scene));
     }
+    const double residentMegabytes = peakResidentMegabytes();
+    analyseFrame(match, bound, std::max(2, lengths.heavyFrames / 10));
     std::printf("  wave-9 peak: %d enemies at the start, %d at the end, %.1f effects alive on average, "
                 "%d triangles a frame\n",
                 enemiesAtStart, countEnemies(*match.scene), double(effectsSeen) / lengths.heavyFrames, triangleCount);
@@ -511,13 +612,7 @@ void measureHeavyFrame(Match& match, const Lengths& lengths)
     addFigure("render_ms_median", renderMedian, "ms", "scene render + HUD + glFinish");
     addFigure("bound_ms_median", boundMedian, "ms", "same triangles, simplest programs, same passes");
     addFigure("frame_to_bound", renderMedian / boundMedian, "x", "render median / bound median");
-}
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    addFigure("rss_peak_mb", residentMegabytes, "MB", "peak resident memory of the heavy-frame run");
 }
 
 // ---------------------------------------------------------------------------
@@ -750,7 +845,7 @@ struct StartTimes {
 
 // The real game from process start: the first presented title picture, and
 // the first presented frame of the match, with Space pressed and released as
-// soon as the game starts loading (the press waits in the event queue).
+// soon as the window is up and loading (the press waits in the event queue).
 StartTimes gameStartSeconds(bool shaderCacheOff)
 {
     const std::string game = (std::filesystem::path(selfPath()).parent_path().parent_path() / "quillmoor").string();
@@ -759,12 +854,31 @@ StartTimes gameStartSeconds(bool shaderCacheOff)
     const pid_t pid = startChild({game}, shaderCacheOff, true, fd);
     std::string buffer;
     StartTimes times;
-    if (!std::isnan(waitForLine(fd, "Player model loaded.", buffer, 60.0))) {
-        if (std::system("xdotool key space") != 0)
-            std::printf("  note: xdotool could not press Space\n");
+    bool spacePressed = false;
+    while (std::isnan(times.playable) && nowSeconds() - start < 90.0) {
+        pollfd descriptor{fd, POLLIN, 0};
+        if (poll(&descriptor, 1, 100) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        buffer.append(chunk, std::size_t(got));
+        const double now = nowSeconds() - start;
+        if (std::isnan(times.title) && buffer.find("Title picture shown.") != std::string::npos)
+            times.title = now;
+        if (buffer.find("Match playable.") != std::string::npos)
+            times.playable = now;
+        const bool loading = !std::isnan(times.title) || buffer.find("Player model loaded.") != std::string::npos;
+        if (loading && !spacePressed) {
+            spacePressed = true;
+            if (std::system("xdotool key space") != 0)
+                std::printf("  note: xdotool could not press Space\n");
+        }
+        // Only the tail can still hold the start of a line not read to its end.
+        if (buffer.size() > 8192)
+            buffer.erase(0, buffer.size() - 256);
     }
-    times.title = waitForLine(fd, "Title picture shown.", buffer, 60.0) - start;
-    times.playable = waitForLine(fd, "Match playable.", buffer, 60.0) - start;
     endChild(pid, fd);
     return times;
 }
@@ -884,7 +998,6 @@ int main(int argc, char** argv)
             return 1;
         }
         measureHeavyFrame(match, lengths);
-        addFigure("rss_peak_mb", peakResidentMegabytes(), "MB", "peak resident memory of the heavy-frame run");
     }
     if (runs("match"))
         measureMatch(lengths);

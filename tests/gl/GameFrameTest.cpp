@@ -119,7 +119,7 @@ TEST_F(GameFrames, HelpPausesTheMatchAndF1AgainResumesWhereItStopped)
     waves->aliveEnemies += 1;
     scene->placeObject(ModelBook);
     auto* effect = new ParticleSystem();
-    ASSERT_TRUE(effect->init(ParticleExplosion, glm::vec3(0.0f, 2.0f, 0.0f)));
+    ASSERT_TRUE(effect->init(*scene->explosionKind, glm::vec3(0.0f, 2.0f, 0.0f)));
     effect->time = 2.9f; // goes with the first update after 3 seconds
     scene->particleSystems.push_back(effect);
     frame();
