@@ -4,6 +4,7 @@
 #include "render/Camera.hpp"
 #include "render/Light.hpp"
 #include "render/Model.hpp"
+#include "render/Shaders.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -128,14 +129,14 @@ const SceneObject::LitLocations& SceneObject::litLocations()
 {
     if (litLocationsProgram != program) {
         litLocationsProgram = program;
-        litLocationCache = {glGetUniformLocation(program, uniformMvp),
-                            glGetUniformLocation(program, uniformModel),
-                            glGetUniformLocation(program, uniformLightPosition),
-                            glGetUniformLocation(program, uniformCameraPosition),
-                            glGetUniformLocation(program, uniformGamma),
-                            glGetUniformLocation(program, uniformInColor),
-                            glGetUniformLocation(program, uniformColor),
-                            glGetUniformLocation(program, uniformBias)};
+        litLocationCache = {uniformLocation(program, uniformMvp),
+                            uniformLocation(program, uniformModel),
+                            uniformLocation(program, uniformLightPosition),
+                            uniformLocation(program, uniformCameraPosition),
+                            uniformLocation(program, uniformGamma),
+                            uniformLocation(program, uniformInColor),
+                            uniformLocation(program, uniformColor),
+                            uniformLocation(program, uniformBias)};
     }
     return litLocationCache;
 }
@@ -144,7 +145,7 @@ GLint SceneObject::shadowModelLocation(GLuint depthProgram)
 {
     if (shadowLocationProgram != depthProgram) {
         shadowLocationProgram = depthProgram;
-        shadowModelLocationCache = glGetUniformLocation(depthProgram, uniformModel);
+        shadowModelLocationCache = uniformLocation(depthProgram, uniformModel);
     }
     return shadowModelLocationCache;
 }
