@@ -599,10 +599,11 @@ void measureHeavyFrame(Match& match, const Lengths& lengths)
         bounds.push_back(bound.draw(*match.scene));
     }
     const double residentMegabytes = peakResidentMegabytes();
+    const int trianglesOfLastFrame = triangleCount;
     analyseFrame(match, bound, std::max(2, lengths.heavyFrames / 10));
     std::printf("  wave-9 peak: %d enemies at the start, %d at the end, %.1f effects alive on average, "
                 "%d triangles a frame\n",
-                enemiesAtStart, countEnemies(*match.scene), double(effectsSeen) / lengths.heavyFrames, triangleCount);
+                enemiesAtStart, countEnemies(*match.scene), double(effectsSeen) / lengths.heavyFrames, trianglesOfLastFrame);
 
     const double renderMedian = median(renders);
     const double boundMedian = median(bounds);
