@@ -143,6 +143,7 @@ Scene::~Scene()
     delete skybox;
 
     delete camera;
+    delete sound;
     physicsWorld->exitPhysics();
     delete physicsWorld;
     delete shadowMap;

@@ -111,7 +111,7 @@ public:
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
-    Sound* sound = nullptr;               // lives until the process ends
+    Sound* sound = nullptr;               // released with the scene
     Model* sphereModel = nullptr;         // owned; the previews' area sphere
     std::vector<ParticleSystem*> particleSystems; // owned; the live hit effects, oldest first
     ParticleEffectKind* explosionKind = nullptr;  // owned; programs and picture of every explosion

@@ -292,6 +292,7 @@ protected:
             return;
         audio::deviceScript = audio::DeviceScript();
         audio::recordedCalls = &recorded;
+        delete scene->sound;
         scene->sound = new Sound(audio::createRecordingSystem);
         recorded.clear();
     }

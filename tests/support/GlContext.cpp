@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define QUILLMOOR_LEAK_CHECK_BEFORE_GLFW_ENDS 1
+#endif
+#endif
+
 namespace {
 
 // Counter of the innermost ExpectedGlErrors scope, null outside of one.
@@ -29,6 +36,18 @@ void GLAPIENTRY failOnGlError(GLenum source, GLenum type, GLuint id, GLenum seve
         ADD_FAILURE() << glDebugLine(type, severity, message);
 }
 
+// Ends GLFW when the test process exits. NOTE: in the sanitized build the
+// leak check runs first, while the GL driver is still loaded: once GLFW has
+// unloaded it, what the driver keeps to itself has no module name left for
+// the suppressions to match.
+void terminateGlfw()
+{
+#ifdef QUILLMOOR_LEAK_CHECK_BEFORE_GLFW_ENDS
+    __lsan_do_leak_check();
+#endif
+    glfwTerminate();
+}
+
 GLFWwindow* createHiddenWindow()
 {
     if (!glfwInit())
@@ -45,7 +64,7 @@ GLFWwindow* createHiddenWindow()
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK || !failTestsOnGlErrors())
         return nullptr;
-    std::atexit(glfwTerminate);
+    std::atexit(terminateGlfw);
     return window;
 }
 

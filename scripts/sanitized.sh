@@ -1,0 +1,25 @@
+# Sourced by scripts/test --sanitize, scripts/fuzz and tools/soak: the
+# sanitizer settings and the one sanitized build in build-sanitize/ (clang,
+# AddressSanitizer with leak checking, UndefinedBehaviorSanitizer, and the
+# fuzzer's coverage counters). Any report ends the process with an error.
+
+sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+sanitize_build="$sanitize_root/build-sanitize"
+
+# Leaks inside the GL driver, the window system and the other libraries we
+# only call are theirs; the suppressions name nothing of ours.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$sanitize_root/scripts/lsan-suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# Configures build-sanitize/ and builds the given targets.
+build_sanitized() {
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$sanitize_root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMOOR_SANITIZE=ON \
+    "${launcher[@]}" >/dev/null
+  cmake --build "$sanitize_build" -j"$(nproc)" --target "$@"
+}
