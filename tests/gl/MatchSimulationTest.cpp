@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -17,56 +16,6 @@ constexpr float outOfLevelY = -30.0f; // where a fallen book is given up, too
 int healthCost(int kind)
 {
     return kind == KindBoss ? 5 : 1;
-}
-
-// The enemies in the scene right now, with their kinds.
-std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
-{
-    std::map<const SceneObject*, int> enemies;
-    for (const SceneObject* object : scene.objects) {
-        if (object->kind == KindEnemy || object->kind == KindBoss)
-            enemies[object] = object->kind;
-    }
-    return enemies;
-}
-
-// The match as the main loop runs it, with the enemies that left the world
-// by kind and the brain's health over time.
-struct MatchRecord {
-    int frames = 0;
-    int regularsRemoved = 0;
-    int bossesRemoved = 0;
-    float lowestEnemyY = 1e9f;
-    std::string timeline; // "wave w @ seconds: brain health" at every wave start and health change
-};
-
-MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames)
-{
-    MatchRecord record;
-    unsigned int shownWave = waves.waves.size();
-    int shownHealth = waves.brainHealth;
-    while (!waves.won && !waves.lost && record.frames < maxFrames) {
-        beginQuietFrame();
-        const std::map<const SceneObject*, int> before = enemiesIn(scene);
-        waves.update();
-        const std::map<const SceneObject*, int> after = enemiesIn(scene);
-        for (const auto& [enemy, kind] : before) {
-            if (after.count(enemy) == 0)
-                (kind == KindBoss ? record.bossesRemoved : record.regularsRemoved) += 1;
-        }
-        for (const auto& entry : after)
-            record.lowestEnemyY = std::min(record.lowestEnemyY, bodyPosition(entry.first->body).y);
-
-        record.frames += 1;
-        if (waves.currentWave != shownWave || waves.brainHealth != shownHealth) {
-            shownWave = waves.currentWave;
-            shownHealth = waves.brainHealth;
-            char line[64];
-            std::snprintf(line, sizeof line, " w%u@%.0fs:%d", shownWave + 1, record.frames * frameStep, shownHealth);
-            record.timeline += line;
-        }
-    }
-    return record;
 }
 
 } // namespace
@@ -126,7 +75,7 @@ TEST_F(MatchTest, UndefendedMatchIsLostAndTheBrainPaysForEveryEnemyThatReachedIt
     WaveManager waves(scene.get(), hud.get());
     waves.start();
 
-    const MatchRecord record = playMatch(waves, *scene, 15 * 60 * framesPerSecond60);
+    const MatchRecord record = playMatch(waves, *scene, lostMatchFrameLimit);
 
     EXPECT_TRUE(waves.lost);
     EXPECT_FALSE(waves.won);
@@ -148,30 +97,11 @@ TEST_F(MatchTest, UndefendedMatchIsLostAndTheBrainPaysForEveryEnemyThatReachedIt
 TEST_F(MatchTest, CheatModeWithDamageTrapsOnTheBrainsApproachesWinsAllTenWaves)
 {
     cheatMode = true;
-    // Both sides of the last stretch of the routes, where they meet at the
-    // brain, and the fork where routes 0 and 3 leave the northern channel.
-    // The player stands north of each spot, on the plaza or in the channel.
-    struct Placement {
-        glm::vec2 spot;
-        float standHeight; // where the player is dropped to aim
-    };
-    const Placement placements[] = {
-        {{5.0f, 4.5f}, 2.0f},   {{6.0f, -4.5f}, 2.0f},  {{9.5f, -4.5f}, 2.0f},  {{13.0f, -5.0f}, 2.0f},
-        {{-5.0f, 4.5f}, 2.0f},  {{-6.0f, -4.5f}, 2.0f}, {{-9.5f, -4.5f}, 2.0f}, {{-13.0f, -5.0f}, 2.0f},
-        {{0.0f, -21.5f}, -1.5f},
-    };
-    selectedTrap = 2;
-    for (const Placement& placement : placements) {
-        SCOPED_TRACE("trap at " + std::to_string(placement.spot.x) + ", " + std::to_string(placement.spot.y));
-        ASSERT_TRUE(aimPreviewAt(placement.spot, placement.standHeight));
-        ASSERT_TRUE(scene->placeObject(ModelDamageTrap));
-    }
-    selectedTrap = 0;
-    putPlayerAt(glm::vec3(0.0f, 4.0f, -12.0f)); // out of the enemies' way
+    ASSERT_EQ(placeDefendingTraps(*scene), defendingTrapCount);
 
     WaveManager waves(scene.get(), hud.get());
     waves.start();
-    const MatchRecord record = playMatch(waves, *scene, 20 * 60 * framesPerSecond60);
+    const MatchRecord record = playMatch(waves, *scene, wonMatchFrameLimit);
 
     EXPECT_TRUE(waves.won);
     EXPECT_FALSE(waves.lost);

@@ -1,0 +1,145 @@
+#include "support/MatchPlay.hpp"
+
+#include "gameplay/Player.hpp"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// The enemies in the scene right now, with their kinds.
+std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
+{
+    std::map<const SceneObject*, int> enemies;
+    for (const SceneObject* object : scene.objects) {
+        if (object->kind == KindEnemy || object->kind == KindBoss)
+            enemies[object] = object->kind;
+    }
+    return enemies;
+}
+
+} // namespace
+
+void beginQuietFrame()
+{
+    frameTime = frameStep;
+    turnAngle = 0.0f;
+    moveOffset = glm::vec3(0.0f);
+    animationSpeed = 0.0f;
+    jumpRequested = false;
+    throwRequested = false;
+    effectRequested = false;
+    triangleCount = 0;
+}
+
+glm::vec3 bodyPosition(const btRigidBody* body)
+{
+    return glm::vec3(bodyWorldMatrix(body)[3]);
+}
+
+int countKind(const Scene& scene, int kind)
+{
+    int count = 0;
+    for (const SceneObject* object : scene.objects)
+        count += object->kind == kind ? 1 : 0;
+    return count;
+}
+
+int sceneFrame(Scene& scene)
+{
+    beginQuietFrame();
+    return scene.update();
+}
+
+void runSceneFrames(Scene& scene, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        sceneFrame(scene);
+}
+
+void putPlayerAt(Scene& scene, const glm::vec3& position)
+{
+    setBodyWorldMatrix(scene.player->body, glm::translate(glm::mat4(1.0f), position));
+    scene.player->body->setLinearVelocity(btVector3(0, 0, 0));
+}
+
+Trap* selectedPreview(const Scene& scene)
+{
+    return selectedTrap == 1 ? scene.slowTrapPreview : scene.damageTrapPreview;
+}
+
+bool aimPreviewAt(Scene& scene, const glm::vec2& spot, float standHeight)
+{
+    constexpr float aimReach = 5.0f; // about where the aim meets a flat floor at this pitch
+    cameraPitch = -30.0f;
+    glm::vec2 stand(spot.x, spot.y - aimReach);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        putPlayerAt(scene, glm::vec3(stand.x, standHeight, stand.y));
+        runSceneFrames(scene, 3 * framesPerSecond60 / 2); // lands and stands still
+        const glm::vec3 aimed = selectedPreview(scene)->position;
+        if (aimed.y == noValidSpotY)
+            return false;
+        stand += spot - glm::vec2(aimed.x, aimed.z);
+    }
+    const glm::vec3 aimed = selectedPreview(scene)->position;
+    return glm::distance(glm::vec2(aimed.x, aimed.z), spot) < 0.1f;
+}
+
+int placeDefendingTraps(Scene& scene)
+{
+    // The player stands north of each spot, on the plaza or in the channel.
+    struct Placement {
+        glm::vec2 spot;
+        float standHeight; // where the player is dropped to aim
+    };
+    const Placement placements[defendingTrapCount] = {
+        {{5.0f, 4.5f}, 2.0f},   {{6.0f, -4.5f}, 2.0f},  {{9.5f, -4.5f}, 2.0f},  {{13.0f, -5.0f}, 2.0f},
+        {{-5.0f, 4.5f}, 2.0f},  {{-6.0f, -4.5f}, 2.0f}, {{-9.5f, -4.5f}, 2.0f}, {{-13.0f, -5.0f}, 2.0f},
+        {{0.0f, -21.5f}, -1.5f},
+    };
+    const int selectedBefore = selectedTrap;
+    selectedTrap = 2;
+    int placed = 0;
+    for (const Placement& placement : placements) {
+        if (!aimPreviewAt(scene, placement.spot, placement.standHeight) ||
+            !scene.placeObject(ModelDamageTrap))
+            break;
+        placed += 1;
+    }
+    selectedTrap = selectedBefore;
+    putPlayerAt(scene, glm::vec3(0.0f, 4.0f, -12.0f));
+    return placed;
+}
+
+MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames)
+{
+    MatchRecord record;
+    unsigned int shownWave = waves.waves.size();
+    int shownHealth = waves.brainHealth;
+    while (!waves.won && !waves.lost && record.frames < maxFrames) {
+        beginQuietFrame();
+        const std::map<const SceneObject*, int> before = enemiesIn(scene);
+        waves.update();
+        const std::map<const SceneObject*, int> after = enemiesIn(scene);
+        for (const auto& [enemy, kind] : before) {
+            if (after.count(enemy) == 0)
+                (kind == KindBoss ? record.bossesRemoved : record.regularsRemoved) += 1;
+        }
+        for (const auto& entry : after)
+            record.lowestEnemyY = std::min(record.lowestEnemyY, bodyPosition(entry.first->body).y);
+
+        record.frames += 1;
+        if (waves.currentWave != shownWave || waves.brainHealth != shownHealth) {
+            shownWave = waves.currentWave;
+            shownHealth = waves.brainHealth;
+            char line[64];
+            std::snprintf(line, sizeof line, " w%u@%.0fs:%d", shownWave + 1, record.frames * frameStep, shownHealth);
+            record.timeline += line;
+        }
+    }
+    return record;
+}

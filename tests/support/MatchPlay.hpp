@@ -1,0 +1,68 @@
+#pragma once
+
+// Whole matches on the real level and models, frame by frame with a fixed
+// frame time, without input or rendering: the GL tests' match simulations and
+// the soak tool play them. Needs a current GL context for the scene.
+
+#include "app/Input.hpp"
+#include "gameplay/Trap.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "scene/Scene.hpp"
+#include "scene/SceneObject.hpp"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+
+constexpr float frameStep = physicsStep; // seconds; one physics step a frame
+constexpr int framesPerSecond60 = 60;
+constexpr float noValidSpotY = -5.0f;     // a trap preview's height without a valid spot
+constexpr int lostMatchFrameLimit = 15 * 60 * framesPerSecond60; // an undefended match ends well before
+constexpr int wonMatchFrameLimit = 20 * 60 * framesPerSecond60;  // all ten waves with traps take less
+
+// What the input step leaves at the start of a frame in which nobody touches
+// a key, with the fixed frame time.
+void beginQuietFrame();
+
+glm::vec3 bodyPosition(const btRigidBody* body);
+
+int countKind(const Scene& scene, int kind);
+
+// One scene update in a quiet frame; returns the enemies removed.
+int sceneFrame(Scene& scene);
+void runSceneFrames(Scene& scene, int frames);
+
+// Moves the player's body to `position`, at rest and facing +z.
+void putPlayerAt(Scene& scene, const glm::vec3& position);
+
+// The preview of the trap selected by `selectedTrap`.
+Trap* selectedPreview(const Scene& scene);
+
+// Aims the selected trap's preview at `spot` on the floor the way a player
+// does: drops the player at `standHeight` north of the spot, looking south
+// (+z) and down a little, and steps it until the aim meets the floor at the
+// spot. True when the preview stands there.
+bool aimPreviewAt(Scene& scene, const glm::vec2& spot, float standHeight);
+
+// Places damage traps on both sides of the last stretch of the routes, where
+// they meet at the brain, and at the fork where routes 0 and 3 leave the
+// northern channel, then puts the player out of the enemies' way. Returns
+// the number of traps placed, stopping at the first spot that fails.
+int placeDefendingTraps(Scene& scene);
+constexpr int defendingTrapCount = 9;
+
+// The match as the main loop runs it, with the enemies that left the world
+// by kind and the brain's health over time.
+struct MatchRecord {
+    int frames = 0;
+    int regularsRemoved = 0;
+    int bossesRemoved = 0;
+    float lowestEnemyY = 1e9f;
+    std::string timeline; // "wave w @ seconds: brain health" at every wave start and health change
+};
+
+// Runs wave manager frames until the match is won or lost, or for at most
+// `maxFrames` frames.
+MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames);
