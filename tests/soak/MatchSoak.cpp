@@ -25,13 +25,14 @@ namespace {
 constexpr double allowedGrowth = 1.05; // of the first match's peak
 
 // The four kinds of match, played in turn: defended with damage traps or
-// left open, with cheat mode on or off. The first is the busiest (traps,
-// books and drops), so its peak is the one the others are measured against.
+// left open, with cheat mode on or off. The first, the defended match in
+// cheat mode, is the only one won: all ten waves, the longest and busiest,
+// so its peak is the one the others are measured against.
 struct MatchKind {
     bool defended;
     bool cheat;
 };
-constexpr MatchKind matchKinds[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+constexpr MatchKind matchKinds[] = {{true, true}, {false, false}, {true, false}, {false, true}};
 
 // A field of /proc/self/status in kibibytes ("VmRSS", "VmHWM").
 long statusKib(const std::string& field)
