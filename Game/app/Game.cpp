@@ -134,6 +134,7 @@ void Game::run()
     Scene* scene = new Scene();
     if (!scene->load())
         failStart("Could not load the scene. Please restart and try again.");
+    debugTrace("Scene loaded.");
 
     WaveManager* waveManager = new WaveManager(scene, hud);
     waveManager->start();

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -226,9 +225,6 @@ TEST_F(MusicSwitches, SoundsThatFailedToLoadPlayNothingAndBreakNothing)
 TEST_F(DiskOutput, TheFirstWaveIsHeardWithItsPickUpsUntilMuted)
 {
     Scene scene;
-    // The game never releases its sound; the test does, so the audio output
-    // closes before the next test opens its own.
-    const std::unique_ptr<Sound> matchSound(scene.sound);
     ASSERT_TRUE(scene.load());
     Hud hud;
     WaveManager waves(&scene, &hud);

@@ -32,7 +32,9 @@ TEST_P(QuitSignal, EndsTheGameNormallyWithinASecond)
         ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
         ASSERT_TRUE(game.waitForTrace("Match playable.\n")) << game.standardError();
     } else {
-        ASSERT_TRUE(game.waitForTrace("Title picture shown.\n")) << game.standardError();
+        // The title picture shows while the scene still loads; the title
+        // screen's own loop starts once the scene is in.
+        ASSERT_TRUE(game.waitForTrace("Scene loaded.\n")) << game.standardError();
     }
 
     game.sendSignal(GetParam().signalNumber);
