@@ -1,8 +1,8 @@
 // Plays whole simulated matches one after another in one process, each on a
 // freshly loaded scene that is torn down again, and reads the resident
 // memory after each. tools/soak runs it in the sanitized build, where any
-// report ends it; it fails when the memory grows past the first match's peak
-// by more than 5 %.
+// report ends it; it fails when the memory grows past the peak of the first
+// round (one match of each kind) by more than 5 %.
 //   match_soak [MATCHES]   (20 by default; run from the project root)
 
 #include "app/Game.hpp"
@@ -22,12 +22,13 @@
 
 namespace {
 
-constexpr double allowedGrowth = 1.05; // of the first match's peak
+constexpr double allowedGrowth = 1.05; // of the first round's peak
 
 // The four kinds of match, played in turn: defended with damage traps or
-// left open, with cheat mode on or off. The first, the defended match in
-// cheat mode, is the only one won: all ten waves, the longest and busiest,
-// so its peak is the one the others are measured against.
+// left open, with cheat mode on or off. The defended match in cheat mode is
+// the only one won. Each kind has a peak of its own (an open match keeps more
+// enemies alive at once than the won one ever does), so the memory is measured
+// against the peak of the first round, once every kind has been played.
 struct MatchKind {
     bool defended;
     bool cheat;
@@ -102,24 +103,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    long firstPeak = 0;
+    const int firstRound = std::min(matches, int(std::size(matchKinds)));
+    long firstRoundPeak = 0;
     long largestResident = 0;
     for (int number = 1; number <= matches; ++number) {
         if (!playOneMatch(matchKinds[(number - 1) % std::size(matchKinds)], number))
             return 1;
         const long resident = statusKib("VmRSS");
-        if (number == 1)
-            firstPeak = statusKib("VmHWM");
+        if (number == firstRound)
+            firstRoundPeak = statusKib("VmHWM");
         largestResident = std::max(largestResident, resident);
         std::printf("; resident %.1f MiB, peak %.1f MiB\n", mib(resident), mib(statusKib("VmHWM")));
         std::fflush(stdout);
     }
 
     const long peak = statusKib("VmHWM");
-    const bool grew = peak > allowedGrowth * firstPeak || largestResident > allowedGrowth * firstPeak;
-    std::printf("%d matches: first match's peak %.1f MiB, peak of all %.1f MiB (%+.1f %%), largest resident "
+    const bool grew = peak > allowedGrowth * firstRoundPeak || largestResident > allowedGrowth * firstRoundPeak;
+    std::printf("%d matches: first round's peak %.1f MiB, peak of all %.1f MiB (%+.1f %%), largest resident "
                 "after a match %.1f MiB: %s\n",
-                matches, mib(firstPeak), mib(peak), 100.0 * (double(peak) / firstPeak - 1.0),
+                matches, mib(firstRoundPeak), mib(peak), 100.0 * (double(peak) / firstRoundPeak - 1.0),
                 mib(largestResident), grew ? "GREW past 5 %" : "no growth past 5 %");
     return grew ? 1 : 0;
 }
