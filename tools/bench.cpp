@@ -775,6 +775,21 @@ pid_t startChild(const std::vector<std::string>& argv, bool shaderCacheOff, bool
     return pid;
 }
 
+// Waits up to 0.1 s for the child's output and appends what came. False once
+// the child has ended (or its pipe broke); true otherwise, with or without output.
+bool readChildOutput(int fd, std::string& buffer)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    if (poll(&descriptor, 1, 100) <= 0)
+        return true;
+    char chunk[4096];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0)
+        return false;
+    buffer.append(chunk, std::size_t(got));
+    return true;
+}
+
 // Reads from the child until a line that starts with `prefix` is complete;
 // returns the time it came and the rest of that line, or NAN when it never
 // came before the time ran out or the child ended.
@@ -791,14 +806,8 @@ double waitForLine(int fd, const std::string& prefix, std::string& buffer, doubl
             buffer.erase(0, end + 1);
             return nowSeconds();
         }
-        pollfd descriptor{fd, POLLIN, 0};
-        if (poll(&descriptor, 1, 100) <= 0)
-            continue;
-        char chunk[4096];
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got <= 0)
+        if (!readChildOutput(fd, buffer))
             return NAN;
-        buffer.append(chunk, std::size_t(got));
     }
     return NAN;
 }
@@ -857,14 +866,8 @@ StartTimes gameStartSeconds(bool shaderCacheOff)
     StartTimes times;
     bool spacePressed = false;
     while (std::isnan(times.playable) && nowSeconds() - start < 90.0) {
-        pollfd descriptor{fd, POLLIN, 0};
-        if (poll(&descriptor, 1, 100) <= 0)
-            continue;
-        char chunk[4096];
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got <= 0)
+        if (!readChildOutput(fd, buffer))
             break;
-        buffer.append(chunk, std::size_t(got));
         const double now = nowSeconds() - start;
         if (std::isnan(times.title) && buffer.find("Title picture shown.") != std::string::npos)
             times.title = now;
