@@ -139,7 +139,6 @@ public:
     int key(int) override { return GLFW_RELEASE; }
     int mouseButton(int) override { return GLFW_RELEASE; }
     void setWireframe(bool) override {}
-    void setBlending(bool) override {}
 
     void nextFrame() { clock += frameStep; }
 
@@ -479,7 +478,7 @@ void analyseFrame(Match& match, BoundRenderer& bound, int frames)
     const double shadow = timedPass(frames, [&] { scene.renderShadowPass(); });
     const double main = timedPass(frames, [&] { scene.renderMainPass(projection, view); }, &mainIssued);
     const double effects = timedPass(frames, [&] {
-        for (ParticleSystem* effect : scene.particleSystems)
+        for (const std::unique_ptr<ParticleSystem>& effect : scene.particleSystems)
             effect->renderEffect(0.0f);
     });
     const double hud = timedPass(frames, [&] { match.hud->draw(); });
@@ -680,7 +679,7 @@ void measureMatch(const Lengths& lengths)
         const bool placeTrap = i % 10 == 0 && nextTrap < std::size(gateTrapSpots);
         const FrameEvents before = eventsOf(match);
         const ParticleSystem* newestEffect =
-            match.scene->particleSystems.empty() ? nullptr : match.scene->particleSystems.back();
+            match.scene->particleSystems.empty() ? nullptr : match.scene->particleSystems.back().get();
         const FrameTimes times = runFrame(match, [&] {
             if (placeTrap) {
                 placeTrapAt(*match.scene, ModelDamageTrap, gateTrapSpots[nextTrap].x, gateTrapSpots[nextTrap].y);
@@ -688,7 +687,7 @@ void measureMatch(const Lengths& lengths)
             }
         });
         const bool effectStarted =
-            !match.scene->particleSystems.empty() && match.scene->particleSystems.back() != newestEffect;
+            !match.scene->particleSystems.empty() && match.scene->particleSystems.back().get() != newestEffect;
         frames.push_back(times.frame);
         if (times.frame > worst) {
             worst = times.frame;

@@ -4,6 +4,7 @@
 #include "app/GlDebug.hpp"
 #include "app/Input.hpp"
 #include "app/QuitSignals.hpp"
+#include "audio/Sound.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
@@ -12,6 +13,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <memory>
 
 int screenWidth;
 int screenHeight;
@@ -63,6 +65,8 @@ Game::Game(const Config& config)
     : width(config.width), height(config.height), windowed(config.windowed)
 {
 }
+
+Game::~Game() = default;
 
 void Game::init()
 {
@@ -122,7 +126,7 @@ void Game::run()
 {
     // The title picture is shown as soon as it is loaded and stays up while
     // the rest of the HUD and the scene load.
-    Hud* hud = new Hud();
+    auto hud = std::make_unique<Hud>();
     if (!hud->loadTitle())
         failStart("Could not load the hud. Please restart and try again.");
     hud->drawLoadingScreen();
@@ -131,12 +135,12 @@ void Game::run()
     if (!hud->loadMatchPictures())
         failStart("Could not load the hud. Please restart and try again.");
 
-    Scene* scene = new Scene();
+    auto scene = std::make_unique<Scene>();
     if (!scene->load())
         failStart("Could not load the scene. Please restart and try again.");
     debugTrace("Scene loaded.");
 
-    WaveManager* waveManager = new WaveManager(scene, hud);
+    auto waveManager = std::make_unique<WaveManager>(scene.get(), hud.get());
     waveManager->start();
 
     GlfwInputPlatform input(window);
@@ -149,9 +153,12 @@ void Game::run()
         glfwPollEvents();
     } while (!quitRequested(input));
 
-    delete waveManager;
-    delete scene;
-    delete hud;
+    // NOTE: the sound outlives the scene and stays until the process ends, so
+    // that the music plays on until the window closes rather than stopping
+    // while the match is torn down.
+    sound = std::move(scene->sound);
+    // Leaving releases the wave manager, the scene and the HUD, in this
+    // order, while the GL context still exists.
 }
 
 void Game::runFrame(InputPlatform& input, Hud& hud, Scene& scene, WaveManager& waveManager)

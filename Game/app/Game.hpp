@@ -2,10 +2,13 @@
 
 #include "app/Config.hpp"
 
+#include <memory>
+
 struct GLFWwindow;
 class Hud;
 class InputPlatform;
 class Scene;
+class Sound;
 class WaveManager;
 
 // Window size in pixels, set once from the configuration and never read back
@@ -39,6 +42,9 @@ GameState stateAfterMatchUpdate(GameState state, bool won, bool lost);
 class Game {
 public:
     explicit Game(const Config& config);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Opens the window with its GL context and sets the GL state the rest of
     // the game assumes. Returns only on success; a failure ends the process.
@@ -66,4 +72,5 @@ private:
 
     bool titleShown = false; // the title picture has been presented
     bool matchShown = false; // a frame of the match has been presented
+    std::unique_ptr<Sound> sound; // the match's sound once its scene is gone
 };

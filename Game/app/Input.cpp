@@ -197,10 +197,10 @@ void readSettings(InputPlatform& platform)
     if (clicked(platform, GLFW_KEY_F8))
         toggle(frustumCulling, "[SETTING]: View Frustum Culling ON",
                "[SETTING]: View Frustum Culling OFF");
-    if (clicked(platform, GLFW_KEY_F9)) {
+    // Only the setting: every draw that blends switches blending on and off
+    // around itself while it is on.
+    if (clicked(platform, GLFW_KEY_F9))
         toggle(transparency, "[SETTING]: Transparency ON", "[SETTING]: Transparency OFF");
-        platform.setBlending(transparency);
-    }
     if (held(platform, GLFW_KEY_F10))
         gammaSetting += gammaStep;
     if (held(platform, GLFW_KEY_F11))
@@ -308,12 +308,4 @@ int GlfwInputPlatform::mouseButton(int glfwButton)
 void GlfwInputPlatform::setWireframe(bool on)
 {
     glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
-}
-
-void GlfwInputPlatform::setBlending(bool on)
-{
-    if (on)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
 }

@@ -57,7 +57,6 @@ public:
     virtual int key(int glfwKey) = 0;
     virtual int mouseButton(int glfwButton) = 0;
     virtual void setWireframe(bool on) = 0;
-    virtual void setBlending(bool on) = 0;
 };
 
 class GlfwInputPlatform : public InputPlatform {
@@ -69,7 +68,6 @@ public:
     int key(int glfwKey) override;
     int mouseButton(int glfwButton) override;
     void setWireframe(bool on) override;
-    void setBlending(bool on) override;
 
 private:
     GLFWwindow* window;

@@ -8,16 +8,14 @@ int main()
 {
     const Config config = readConfigFile();
 
-    Game* game = new Game(config);
-    screenWidth = game->width;
-    screenHeight = game->height;
+    Game game(config);
+    screenWidth = game.width;
+    screenHeight = game.height;
 
     catchQuitSignals();
-    game->init();
-    game->run();
+    game.init();
+    game.run();
 
     glfwTerminate();
-    game->window = nullptr;
-    delete game;
     return 0;
 }

@@ -19,13 +19,6 @@ Book::Book(Model* model, GLuint program, btRigidBody* body)
     this->body = body;
 }
 
-Book::~Book()
-{
-    model = nullptr;
-    body = nullptr;
-    world = nullptr;
-}
-
 void Book::update(float)
 {
     modelMatrix = bodyWorldMatrix(body);

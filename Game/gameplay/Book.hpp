@@ -8,7 +8,6 @@
 class Book : public SceneObject {
 public:
     Book(Model* model, GLuint program, btRigidBody* body);
-    ~Book() override;
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

@@ -22,13 +22,6 @@ Brain::Brain(Model* model, GLuint program, btRigidBody* body)
     this->body = body;
 }
 
-Brain::~Brain()
-{
-    model = nullptr;
-    body = nullptr;
-    world = nullptr;
-}
-
 // NOTE: no damage here: the physics step reports an enemy's contact at up to
 // four points, and two enemies arriving in one step look the same as one.
 void Brain::onCollision(int otherKind, const glm::vec3& contactPoint)

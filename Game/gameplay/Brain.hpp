@@ -9,7 +9,6 @@
 class Brain : public SceneObject {
 public:
     Brain(Model* model, GLuint program, btRigidBody* body);
-    ~Brain() override;
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

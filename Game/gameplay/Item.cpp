@@ -25,13 +25,6 @@ Item::Item(Model* model, GLuint program, btRigidBody* body, int kind)
     modelMatrix = bodyWorldMatrix(body);
 }
 
-Item::~Item()
-{
-    model = nullptr;
-    body = nullptr;
-    world = nullptr;
-}
-
 void Item::update(float dt)
 {
     modelMatrix = glm::rotate(modelMatrix, spinSpeed * dt * degreesToRadians, upAxis);

@@ -8,7 +8,6 @@ class Item : public SceneObject {
 public:
     // kind: 6 coin, 8 health, 9 money, 10 kill.
     Item(Model* model, GLuint program, btRigidBody* body, int kind);
-    ~Item() override;
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

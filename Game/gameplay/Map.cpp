@@ -14,13 +14,6 @@ Map::Map(Model* model, GLuint program, int kind)
     this->program = program;
 }
 
-Map::~Map()
-{
-    model = nullptr;
-    world = nullptr;
-    body = nullptr;
-}
-
 void Map::update(float) {}
 
 void Map::onCollision(int, const glm::vec3&) {}

@@ -8,7 +8,6 @@
 class Map : public SceneObject {
 public:
     Map(Model* model, GLuint program, int kind);
-    ~Map() override;
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

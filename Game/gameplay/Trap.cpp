@@ -67,13 +67,6 @@ Trap::Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewP
     inColor = placeableColor;
 }
 
-Trap::~Trap()
-{
-    model = nullptr;
-    body = nullptr;
-    world = nullptr;
-}
-
 void Trap::update(float dt)
 {
     if (cooling) {

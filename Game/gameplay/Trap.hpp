@@ -13,7 +13,6 @@ public:
     // the placed trap with placedProgram. The scene sets `world` afterwards.
     Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewProgram,
          btRigidBody* body, int trapType);
-    ~Trap() override;
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

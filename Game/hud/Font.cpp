@@ -111,10 +111,6 @@ Font::~Font()
         glDeleteBuffers(1, &uvBuffer);
     if (program != 0)
         glDeleteProgram(program);
-    if (texture != nullptr) {
-        texture->release();
-        delete texture;
-    }
 }
 
 bool Font::init(int fontIndex)
@@ -123,7 +119,7 @@ bool Font::init(int fontIndex)
         debugTrace("No font atlas for font " + std::to_string(fontIndex));
         return false;
     }
-    texture = new Texture(atlasPaths[fontIndex]);
+    texture = std::make_unique<Texture>(atlasPaths[fontIndex]);
     if (!texture->load())
         return false;
     debugTrace("Font Texture loaded!");
@@ -138,8 +134,9 @@ void Font::printText(int x, int y, int size, std::string text)
 {
     const TextVertices vertices = layoutText(x, y, size, text);
 
-    // Render state: font program, atlas on unit 2, blending while transparency
-    // is on (off: every texel drawn as stored), no depth test during the draw (on afterwards), polygon mode as set.
+    // Setup render state: font program, atlas on unit 2, blending while
+    // transparency is on (off: every texel drawn as stored), no depth test
+    // during the draw (on afterwards), polygon mode as set.
     glUseProgram(program);
     texture->bind(GL_TEXTURE0 + hudTextureUnit);
     sendScreenUniforms(uniforms);

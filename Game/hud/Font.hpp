@@ -1,12 +1,14 @@
 #pragma once
 
+#include "render/Texture.hpp"
+
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class Texture;
 
 // The font program draws both the text and the HUD pictures: attribute 0 is a
 // position in window pixels, attribute 1 a texture coordinate, and the picture
@@ -91,7 +93,7 @@ public:
     // leaves the depth test enabled, whatever it was before.
     void printText(int x, int y, int size, std::string text);
 
-    Texture* texture = nullptr; // the atlas, owned
+    std::unique_ptr<Texture> texture; // the atlas
     GLuint program = 0;
     ScreenUniforms uniforms;
     GLuint vertexBuffer = 0; // positions of the last drawn text

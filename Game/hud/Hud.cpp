@@ -32,15 +32,6 @@ int centredTextX(int width, std::size_t length)
     return width / 2 - largeTextSize / 2 * static_cast<int>(length);
 }
 
-void destroyTexture(Texture*& texture)
-{
-    if (texture == nullptr)
-        return;
-    texture->release();
-    delete texture;
-    texture = nullptr;
-}
-
 void print(Font& font, const HudText& line)
 {
     font.printText(line.x, line.y, line.size, line.text);
@@ -144,13 +135,15 @@ Hud::~Hud()
         glDeleteVertexArrays(1, &vao);
         vao = 0;
     }
-    delete hudFont;
-    delete messageFont;
-    for (Texture** texture : {&healthbarTexture, &healthTexture, &helpTexture, &crosshairTexture, &coinTexture,
-                              &loadingTexture, &winTexture, &loseTexture})
-        destroyTexture(*texture);
-    for (Texture*& texture : selectionTextures)
-        destroyTexture(texture);
+    // The fonts and pictures go after the GL objects above, in declaration
+    // order: the reverse of what the members' own release would do.
+    hudFont.reset();
+    messageFont.reset();
+    for (std::unique_ptr<Texture>* texture : {&healthbarTexture, &healthTexture, &helpTexture, &crosshairTexture,
+                                              &coinTexture, &loadingTexture, &winTexture, &loseTexture})
+        texture->reset();
+    for (std::unique_ptr<Texture>& texture : selectionTextures)
+        texture.reset();
 }
 
 bool Hud::load()
@@ -172,13 +165,13 @@ bool Hud::loadTitle()
 
 bool Hud::loadMatchPictures()
 {
-    hudFont = new Font();
-    messageFont = new Font();
+    hudFont = std::make_unique<Font>();
+    messageFont = std::make_unique<Font>();
     if (!hudFont->init(0) || !messageFont->init(1))
         return false;
 
-    winTexture = new Texture(fullScreenPicturePath("win", screenWidth, screenHeight));
-    loseTexture = new Texture(fullScreenPicturePath("lose", screenWidth, screenHeight));
+    winTexture = std::make_unique<Texture>(fullScreenPicturePath("win", screenWidth, screenHeight));
+    loseTexture = std::make_unique<Texture>(fullScreenPicturePath("lose", screenWidth, screenHeight));
     if (!winTexture->load() || !loseTexture->load())
         return false;
 
@@ -207,8 +200,8 @@ bool Hud::loadMatchPictures()
     buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
 
     for (const char* picture : {"selection_1.png", "selection_2.png", "selection_3.png", "selection_none.png"})
-        selectionTextures.push_back(new Texture(hudPictureFolder + picture));
-    for (Texture* texture : selectionTextures) {
+        selectionTextures.push_back(std::make_unique<Texture>(hudPictureFolder + picture));
+    for (const std::unique_ptr<Texture>& texture : selectionTextures) {
         if (!texture->load())
             return false;
     }
@@ -217,9 +210,9 @@ bool Hud::loadMatchPictures()
     return true;
 }
 
-bool Hud::loadPicture(Texture*& texture, const std::string& path)
+bool Hud::loadPicture(std::unique_ptr<Texture>& texture, const std::string& path)
 {
-    texture = new Texture(path);
+    texture = std::make_unique<Texture>(path);
     return texture->load();
 }
 
@@ -232,40 +225,55 @@ void Hud::buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, cons
     uploadScreenVertices(buffer, vertices);
 }
 
-void Hud::bindQuad(GLuint positionBuffer, Texture* texture)
+void Hud::bindQuad(GLuint positionBuffer, Texture& texture)
 {
     glUseProgram(program);
     sendScreenUniforms(uniforms);
-    texture->bind(GL_TEXTURE0 + hudTextureUnit);
+    texture.bind(GL_TEXTURE0 + hudTextureUnit);
     pointScreenAttributes(positionBuffer, uvBuffer);
 }
 
-void Hud::drawQuad(GLuint positionBuffer, Texture* texture, bool depthTestOff)
+void Hud::drawQuad(GLuint positionBuffer, Texture& texture, bool depthTestOff)
 {
     bindQuad(positionBuffer, texture);
     drawScreenTriangles(quadVertexCount, depthTestOff);
 }
 
-void Hud::draw()
+// Setup render state: the window's framebuffer, the HUD's vertex array, the
+// pictures on unit 2; each element sets its own blending (while transparency
+// is on) and depth test around its draw (drawScreenTriangles).
+void Hud::setupRenderState()
 {
-    // Render state: the window's framebuffer, HUD vertex array, filled
-    // polygons even in wireframe mode, blending per element while transparency
-    // is on; the depth test is off around the texts, the health fill, the
-    // crosshair and the help picture.
     bindWindowFramebuffer();
     glBindVertexArray(vao);
+}
+
+// Puts back what every HUD draw promises: no vertex array bound and unit 0
+// active, the unit the model draws and the texture loads start from.
+void Hud::restoreRenderState()
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+}
+
+void Hud::draw()
+{
+    // Setup render state, plus filled polygons even in wireframe mode; the
+    // depth test is off around the texts, the health fill, the crosshair and
+    // the help picture.
+    setupRenderState();
     if (wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     if (helpShown) {
-        drawQuad(screenBuffer, helpTexture, true);
+        drawQuad(screenBuffer, *helpTexture, true);
     } else {
         print(*hudFont, waveCounterText(wave, waveCount, screenWidth, screenHeight));
         drawHealthGauge();
-        drawQuad(coinBuffer, coinTexture, false);
+        drawQuad(coinBuffer, *coinTexture, false);
         print(*hudFont, coinCountText(coins, screenWidth));
-        drawQuad(crosshairBuffer, crosshairTexture, true);
-        drawQuad(selectionBuffer, selectionTextures[selectionPictureIndex(selectedTrap)], false);
+        drawQuad(crosshairBuffer, *crosshairTexture, true);
+        drawQuad(selectionBuffer, *selectionTextures[selectionPictureIndex(selectedTrap)], false);
         if (message != " ")
             print(*messageFont, messageText(message, screenWidth, screenHeight));
         if (showFrames)
@@ -274,7 +282,7 @@ void Hud::draw()
 
     if (wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glBindVertexArray(0);
+    restoreRenderState();
 }
 
 // The fill is rebuilt for this frame's health, then the frame is drawn over it.
@@ -282,10 +290,10 @@ void Hud::drawHealthGauge()
 {
     appendQuad(healthVertices, healthFillRect(brainHealth, maxBrainHealth));
     uploadScreenVertices(healthBuffer, healthVertices);
-    drawQuad(healthBuffer, healthTexture, true);
+    drawQuad(healthBuffer, *healthTexture, true);
     healthVertices.clear();
 
-    drawQuad(healthbarBuffer, healthbarTexture, false);
+    drawQuad(healthbarBuffer, *healthbarTexture, false);
 }
 
 void Hud::drawStatistics()
@@ -296,23 +304,20 @@ void Hud::drawStatistics()
 
 void Hud::drawLoadingScreen()
 {
-    // Render state: the window's framebuffer, HUD vertex array, no depth test
-    // during the draw (on afterwards), blending while transparency is on,
-    // polygon mode as set.
-    bindWindowFramebuffer();
-    glBindVertexArray(vao);
-    drawQuad(screenBuffer, loadingTexture, true);
-    glBindVertexArray(0);
+    // Setup render state, with no depth test during the draw (on afterwards)
+    // and the polygon mode as set.
+    setupRenderState();
+    drawQuad(screenBuffer, *loadingTexture, true);
+    restoreRenderState();
 }
 
 void Hud::drawEndScreen(float victory)
 {
     // Render state: as drawLoadingScreen; the score is drawn over the won picture.
     const bool won = victory != 0.0f;
-    bindWindowFramebuffer();
-    glBindVertexArray(vao);
-    drawQuad(screenBuffer, won ? winTexture : loseTexture, true);
+    setupRenderState();
+    drawQuad(screenBuffer, won ? *winTexture : *loseTexture, true);
     if (won)
         print(*hudFont, scoreText(brainHealth, screenWidth, screenHeight));
-    glBindVertexArray(0);
+    restoreRenderState();
 }

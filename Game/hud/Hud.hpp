@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
     bool loadTitle();
     bool loadMatchPictures();
 
+    // Each of the three draws leaves no vertex array bound and texture unit 0
+    // active.
     // The in-game HUD over the rendered frame, or only the help picture while
     // help is shown.
     void draw();
@@ -91,18 +94,18 @@ public:
     int waveCount = 0;
     int coins = 0;
 
-    Font* hudFont = nullptr;     // wave counter, coins, score, statistics
-    Font* messageFont = nullptr; // message line
+    std::unique_ptr<Font> hudFont;     // wave counter, coins, score, statistics
+    std::unique_ptr<Font> messageFont; // message line
 
-    Texture* healthbarTexture = nullptr;
-    Texture* healthTexture = nullptr;
-    Texture* helpTexture = nullptr;
-    Texture* crosshairTexture = nullptr;
-    Texture* coinTexture = nullptr;
-    Texture* loadingTexture = nullptr;
-    Texture* winTexture = nullptr;
-    Texture* loseTexture = nullptr;
-    std::vector<Texture*> selectionTextures; // slot 0, slot 1, slot 2, none
+    std::unique_ptr<Texture> healthbarTexture;
+    std::unique_ptr<Texture> healthTexture;
+    std::unique_ptr<Texture> helpTexture;
+    std::unique_ptr<Texture> crosshairTexture;
+    std::unique_ptr<Texture> coinTexture;
+    std::unique_ptr<Texture> loadingTexture;
+    std::unique_ptr<Texture> winTexture;
+    std::unique_ptr<Texture> loseTexture;
+    std::vector<std::unique_ptr<Texture>> selectionTextures; // slot 0, slot 1, slot 2, none
 
     std::vector<glm::vec2> quadUVs; // shared by every quad: the whole picture
 
@@ -127,10 +130,12 @@ public:
     std::string message = " "; // a single space: no message
 
 private:
-    bool loadPicture(Texture*& texture, const std::string& path);
+    void setupRenderState();
+    void restoreRenderState();
+    bool loadPicture(std::unique_ptr<Texture>& texture, const std::string& path);
     void buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
-    void bindQuad(GLuint positionBuffer, Texture* texture);
-    void drawQuad(GLuint positionBuffer, Texture* texture, bool depthTestOff);
+    void bindQuad(GLuint positionBuffer, Texture& texture);
+    void drawQuad(GLuint positionBuffer, Texture& texture, bool depthTestOff);
     void drawHealthGauge();
     void drawStatistics();
 };

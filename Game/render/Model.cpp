@@ -210,7 +210,6 @@ bool Model::initMaterials(const aiScene* importedScene)
                 textures[i] = std::move(texture);
             } else {
                 debugTrace("Could not load texture " + path);
-                texture->release();
                 ok = false;
             }
         }
@@ -276,10 +275,6 @@ void Model::drawEntry(const MeshEntry& entry)
 
 void Model::clear()
 {
-    for (std::unique_ptr<Texture>& texture : textures) {
-        if (texture)
-            texture->release();
-    }
     textures.clear();
     if (buffers[0] != 0) {
         glDeleteBuffers(5, buffers);

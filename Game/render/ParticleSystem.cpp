@@ -81,9 +81,10 @@ const void* bufferOffset(std::size_t bytes)
 // The 1D texture the update programs draw their random numbers from: three
 // successive rand() values per texel, scaled to [0, 1]. Not reseeded, so
 // every effect continues the game's one sequence and looks different.
-// NOTE: scaled by RAND_MAX, not by 32767: where rand() reaches 2^31 - 1 the
-// smaller divisor would saturate nearly every texel at 1 and send all
-// particles the same way.
+// Made on the random unit, where the update pass samples it, and left bound
+// there. NOTE: scaled by RAND_MAX, not by 32767: where rand() reaches
+// 2^31 - 1 the smaller divisor would saturate nearly every texel at 1 and
+// send all particles the same way.
 GLuint createRandomTexture()
 {
     std::vector<float> texels(randomTexels * 3);
@@ -91,6 +92,7 @@ GLuint createRandomTexture()
         value = float(std::rand()) / float(RAND_MAX);
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, texture);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, randomTexels, 0, GL_RGB, GL_FLOAT, texels.data());
     glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -113,10 +115,6 @@ ParticleEffectKind::~ParticleEffectKind()
         glDeleteProgram(updateProgram);
     if (billboardProgram != 0)
         glDeleteProgram(billboardProgram);
-    if (texture != nullptr) {
-        texture->release();
-        delete texture;
-    }
 }
 
 bool ParticleEffectKind::load(int effectType)
@@ -147,10 +145,9 @@ bool ParticleEffectKind::load(int effectType)
         glUniform1f(uniformLocation(billboardProgram, "billboardSize"), data->billboardSize);
     }
 
-    texture = new Texture(data->picturePath);
+    texture = std::make_unique<Texture>(data->picturePath);
     if (!texture->load()) {
-        delete texture;
-        texture = nullptr;
+        texture.reset();
         return false;
     }
     return true;
@@ -195,8 +192,6 @@ bool ParticleSystem::init(const ParticleEffectKind& effectKind, const glm::vec3&
     }
 
     randomTexture = createRandomTexture();
-    glActiveTexture(GL_TEXTURE0 + randomUnit);
-    glBindTexture(GL_TEXTURE_1D, randomTexture);
 
     if (kind->texture == nullptr)
         return false;
@@ -219,8 +214,9 @@ void ParticleSystem::renderEffect(float frameTime)
     glBindVertexArray(0);
 }
 
-// Update pass: transform feedback from the source into the target buffer,
-// rasterisation off (the billboard pass switches it back on).
+// Update pass: transform feedback from the source into the target buffer.
+// Setup render state: rasterisation off (the billboard pass switches it back
+// on), the random texture on its unit.
 void ParticleSystem::updateParticles(float frameTime)
 {
     glUseProgram(kind->updateProgram);
@@ -256,11 +252,14 @@ void ParticleSystem::updateParticles(float frameTime)
     glDisableVertexAttribArray(ageAttribute);
 }
 
-// Billboard pass: rasterisation back on, alpha blending only while the
-// transparency setting is on, depth tested but no depth writes, so the
-// particles never hide each other or what is drawn after them.
+// Billboard pass: the particles never hide each other or what is drawn after
+// them.
 void ParticleSystem::renderParticles()
 {
+    // Setup render state: rasterisation back on, the picture on its unit,
+    // alpha blending only while the transparency setting is on, depth tested
+    // without depth writes; blending (when it was switched on) and depth
+    // writes are put back afterwards.
     glUseProgram(kind->billboardProgram);
     glUniform3fv(kind->cameraPositionLocation, 1, glm::value_ptr(cameraEye));
     glUniformMatrix4fv(kind->viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));

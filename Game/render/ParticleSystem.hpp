@@ -1,9 +1,12 @@
 #pragma once
 
+#include "render/Texture.hpp"
+
 #include <GL/glew.h>
 #include <glm/vec3.hpp>
 
-class Texture;
+#include <memory>
+
 
 // The kinds of hit effect, as handed to ParticleSystem::init.
 enum ParticleType : int {
@@ -42,7 +45,7 @@ public:
     bool load(int type);
 
     int type = 0;               // ParticleType; 0 until load
-    Texture* texture = nullptr; // owned; the billboard picture
+    std::unique_ptr<Texture> texture; // the billboard picture; none when it failed to load
     GLuint updateProgram = 0;
     GLint deltaTimeLocation = -1;
     GLint timeLocation = -1;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <utility>
 
 // The game's three program builders. Each returns a GL program name owned by
 // the caller, or 0 when no program could be built; none of them binds the
@@ -25,3 +26,35 @@ GLuint loadFeedbackShaders(const std::string& vertexPath, const std::string& geo
 // name. A program that could not be built is 0 and has no uniforms: asking
 // the driver about program 0 is an error on strict drivers.
 GLint uniformLocation(GLuint program, const char* name);
+
+// One GL program, deleted when its owner goes; a move hands it over. It reads
+// as its GL name wherever a program is used, and 0 holds none.
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    explicit ShaderProgram(GLuint name) : name(name) {}
+    ~ShaderProgram() { release(); }
+    ShaderProgram(ShaderProgram&& other) noexcept : name(std::exchange(other.name, 0)) {}
+    ShaderProgram& operator=(ShaderProgram&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            name = std::exchange(other.name, 0);
+        }
+        return *this;
+    }
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    operator GLuint() const { return name; }
+
+    GLuint name = 0;
+
+private:
+    void release()
+    {
+        if (name != 0)
+            glDeleteProgram(name);
+        name = 0;
+    }
+};

@@ -99,9 +99,11 @@ bool ShadowMap::init(const glm::vec3& lightPosition, GLuint depth, GLuint phong,
 
 // A depth texture of the window's size that answers a depth comparison
 // (less-or-equal) when sampled, filtered linearly over neighbouring texels.
+// It is made on the shadow map's own unit, where the lit programs sample it.
 void ShadowMap::createDepthTexture()
 {
     glGenTextures(1, &depthTexture);
+    glActiveTexture(GL_TEXTURE0 + shadowMapTextureUnit);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);

@@ -40,10 +40,6 @@ Skybox::~Skybox()
         glDeleteProgram(program);
     if (vao != 0)
         glDeleteVertexArrays(1, &vao);
-    delete sphere;
-    if (cubeTexture != nullptr)
-        cubeTexture->release();
-    delete cubeTexture;
 }
 
 bool Skybox::init()
@@ -52,13 +48,13 @@ bool Skybox::init()
     mvpLocation = uniformLocation(program, uniformMvp);
     modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
 
-    cubeTexture = new Texture(skyFace("moon_posx.png"), skyFace("moon_negx.png"),
-                              skyFace("moon_posy.png"), skyFace("moon_negy.png"),
-                              skyFace("moon_posz.png"), skyFace("moon_negz.png"));
+    cubeTexture = std::make_unique<Texture>(skyFace("moon_posx.png"), skyFace("moon_negx.png"),
+                                            skyFace("moon_posy.png"), skyFace("moon_negy.png"),
+                                            skyFace("moon_posz.png"), skyFace("moon_negz.png"));
     if (!cubeTexture->loadCube())
         return false;
 
-    sphere = new Model();
+    sphere = std::make_unique<Model>();
     return sphere->loadMesh(sphereFile);
 }
 
@@ -67,8 +63,9 @@ void Skybox::draw()
     glUseProgram(program);
     glBindVertexArray(vao);
 
-    // Sky state: front faces culled to see the sphere from inside, depth test
-    // less-or-equal; both put back afterwards.
+    // Setup render state: front faces culled to see the sphere from inside,
+    // depth test less-or-equal, the cube map on unit 0; cull face and depth
+    // function are put back afterwards.
     GLint savedCullFace = GL_BACK;
     GLint savedDepthFunc = GL_LESS;
     glGetIntegerv(GL_CULL_FACE_MODE, &savedCullFace);

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 
+#include <memory>
+
 class Camera;
 class Model;
 class Texture;
@@ -25,9 +27,10 @@ public:
     // function are as before afterwards, and no vertex array is bound.
     void draw();
 
-    Camera* camera;                 // not owned
-    Texture* cubeTexture = nullptr; // owned
-    Model* sphere = nullptr;        // owned
+    Camera* camera;                       // not owned
+    // Released after the program and the vertex array: the sphere, then the cube map.
+    std::unique_ptr<Texture> cubeTexture;
+    std::unique_ptr<Model> sphere;
     GLuint vao = 0;
     GLuint program = 0;
     GLint mvpLocation = -1;         // "MVP" in program

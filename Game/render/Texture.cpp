@@ -5,6 +5,8 @@
 
 #include <IL/il.h>
 
+#include <utility>
+
 namespace {
 
 // Starts an image read with the bottom row first, as the GL expects pictures.
@@ -32,6 +34,14 @@ void uploadImage(GLenum target, GLint internalFormat)
 {
     glTexImage2D(target, 0, internalFormat, ilGetInteger(IL_IMAGE_WIDTH),
                  ilGetInteger(IL_IMAGE_HEIGHT), 0, GL_RGBA, GL_UNSIGNED_BYTE, ilGetData());
+}
+
+// Textures are created on unit 0, left bound there with unit 0 active: the
+// unit is chosen here, not inherited from whichever one the last draw left.
+void bindForCreation(GLenum target, GLuint textureId)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(target, textureId);
 }
 
 bool failImage(ILuint image)
@@ -72,13 +82,36 @@ Texture::Texture(const std::string& positiveX, const std::string& negativeX,
 {
 }
 
+Texture::~Texture()
+{
+    release();
+}
+
+Texture::Texture(Texture&& other) noexcept
+    : path(std::move(other.path)), cubePaths(std::move(other.cubePaths)), target(other.target),
+      textureId(std::exchange(other.textureId, 0))
+{
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    release();
+    path = std::move(other.path);
+    cubePaths = std::move(other.cubePaths);
+    target = other.target;
+    textureId = std::exchange(other.textureId, 0);
+    return *this;
+}
+
 bool Texture::load()
 {
     ILuint image = beginImage();
     if (!readImage(path))
         return failImage(image);
     glGenTextures(1, &textureId);
-    glBindTexture(target, textureId);
+    bindForCreation(target, textureId);
     // Colour pictures are stored as sRGB so that sampling returns linear values.
     uploadImage(target, GL_SRGB_ALPHA);
     glGenerateMipmap(target);
@@ -90,7 +123,7 @@ bool Texture::loadCube()
 {
     ILuint image = beginImage();
     glGenTextures(1, &textureId);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, textureId);
+    bindForCreation(GL_TEXTURE_CUBE_MAP, textureId);
     for (int face = 0; face < 6; ++face) {
         if (!readImage(cubePaths[face]))
             return failImage(image);

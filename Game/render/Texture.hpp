@@ -20,7 +20,8 @@ TextureFilters textureFilters(int mipmapMode, int textureQuality);
 
 // An image-backed texture: a 2D picture from one PNG, or a cube map from six.
 // The sampling filter is written at every bind from the current render
-// settings, so switching them needs no reload. The owner calls release.
+// settings, so switching them needs no reload. The texture owns its GL name:
+// it is released when the texture goes, and a move hands it over.
 class Texture {
 public:
     // A 2D texture of one file.
@@ -30,9 +31,15 @@ public:
     Texture(const std::string& positiveX, const std::string& negativeX,
             const std::string& positiveY, const std::string& negativeY,
             const std::string& positiveZ, const std::string& negativeZ);
+    ~Texture();
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     // Reads the 2D picture and uploads it as sRGB with mip-maps. On failure
-    // no GL texture exists afterwards.
+    // no GL texture exists afterwards. Like loadCube, it creates the texture
+    // on unit 0 and leaves it bound there, with unit 0 active.
     bool load();
     // Reads and uploads the six faces as plain RGBA without mip-maps. A face
     // that fails stops the load; the faces before it stay uploaded.
@@ -42,10 +49,12 @@ public:
     void bind(GLenum textureUnit);
     // Binds the cube map on unit 0 with the quality's filter and edge clamping.
     void bindCube();
-    void release();
 
     std::string path;                   // 2D picture; empty for a cube map
     std::array<std::string, 6> cubePaths; // cube faces; empty for a 2D texture
     GLenum target;                      // GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
     GLuint textureId = 0;               // 0 until a load creates the texture
+
+private:
+    void release();
 };

@@ -83,20 +83,14 @@ const ModelFile modelFiles[] = {
     {"Skybox/sphere.obj", "Sphere model loaded.", sphereModelKey},
 };
 
-GLuint loadProgram(const char* name)
+ShaderProgram loadProgram(const char* name)
 {
-    return loadShaders(shaderDirectory + name + ".vert", shaderDirectory + name + ".frag");
+    return ShaderProgram(loadShaders(shaderDirectory + name + ".vert", shaderDirectory + name + ".frag"));
 }
 
 bool isEnemy(const SceneObject& object)
 {
     return object.kind == KindEnemy || object.kind == KindBoss;
-}
-
-void deleteProgram(GLuint program)
-{
-    if (program != 0)
-        glDeleteProgram(program);
 }
 
 } // namespace
@@ -116,12 +110,13 @@ ItemDrop dropForRoll(int roll, bool cheatMode)
 }
 
 Scene::Scene()
+    : physicsWorld(std::make_unique<PhysicsWorld>()), camera(std::make_unique<Camera>()),
+      sound(std::make_unique<Sound>())
 {
-    physicsWorld = new PhysicsWorld();
-    camera = new Camera();
-    sound = new Sound();
 }
 
+// The objects and the two trap previews go first; the members follow in the
+// reverse of their declaration order.
 Scene::~Scene()
 {
     for (SceneObject*& object : objects) {
@@ -130,30 +125,6 @@ Scene::~Scene()
     }
     delete slowTrapPreview;
     delete damageTrapPreview;
-    for (ParticleSystem* effect : particleSystems)
-        delete effect;
-    particleSystems.clear();
-    delete explosionKind;
-    delete smokeKind;
-
-    for (auto& entry : models)
-        delete entry.second;
-    models.clear();
-    delete sphereModel;
-    delete skybox;
-
-    delete camera;
-    delete sound;
-    physicsWorld->exitPhysics();
-    delete physicsWorld;
-    delete shadowMap;
-
-    deleteProgram(phongProgram);
-    deleteProgram(trapPlacementProgram);
-    deleteProgram(phongAnimatedProgram);
-    deleteProgram(depthProgram);
-    deleteProgram(depthAnimatedProgram);
-    objects.clear();
 }
 
 bool Scene::load()
@@ -163,10 +134,10 @@ bool Scene::load()
     loadPrograms();
     loadEffectKinds();
 
-    shadowMap = new ShadowMap();
+    shadowMap = std::make_unique<ShadowMap>();
     if (!shadowMap->init(lightPosition, depthProgram, phongProgram, phongAnimatedProgram))
         return false;
-    skybox = new Skybox(camera);
+    skybox = std::make_unique<Skybox>(camera.get());
     if (!skybox->init())
         return false;
 
@@ -183,16 +154,14 @@ bool Scene::load()
 bool Scene::loadModels()
 {
     for (const ModelFile& file : modelFiles) {
-        Model* model = new Model();
-        if (!model->loadMesh(modelDirectory + file.path)) {
-            delete model;
+        auto model = std::make_unique<Model>();
+        if (!model->loadMesh(modelDirectory + file.path))
             return false;
-        }
         debugTrace(file.trace);
         if (file.key == sphereModelKey)
-            sphereModel = model;
+            sphereModel = std::move(model);
         else
-            models[file.key] = model;
+            models[file.key] = std::move(model);
     }
     return true;
 }
@@ -212,16 +181,16 @@ void Scene::loadPrograms()
 // draw without a picture, as a program that fails to build draws nothing.
 void Scene::loadEffectKinds()
 {
-    explosionKind = new ParticleEffectKind();
+    explosionKind = std::make_unique<ParticleEffectKind>();
     explosionKind->load(ParticleExplosion);
-    smokeKind = new ParticleEffectKind();
+    smokeKind = std::make_unique<ParticleEffectKind>();
     smokeKind->load(ParticleSmoke);
     // The renderer compiles its own code for a program at the first update
     // and draw in a given state, which without a warm shader cache takes
     // longer than a frame. One effect of each kind runs a frame now, far out
     // of any view, so that the first hit of the match does not wait for it.
     // Its random numbers come before the match's first reseed.
-    for (const ParticleEffectKind* kind : {explosionKind, smokeKind}) {
+    for (const ParticleEffectKind* kind : {explosionKind.get(), smokeKind.get()}) {
         ParticleSystem warmUp;
         warmUp.init(*kind, outOfEveryView);
         warmUp.renderEffect(0.0f);
@@ -231,7 +200,7 @@ void Scene::loadEffectKinds()
 void Scene::createPlayer()
 {
     btRigidBody* body = physicsWorld->createPlayerBody();
-    player = new Player(models[ModelPlayer], phongAnimatedProgram, depthAnimatedProgram, body, camera);
+    player = new Player(models[ModelPlayer].get(), phongAnimatedProgram, depthAnimatedProgram, body, camera.get());
     player->world = physicsWorld->dynamicsWorld;
     // The only time the skinned depth program receives the light's matrix.
     const GLint depthVPLocation = glGetUniformLocation(player->shadowProgram, "depthVP");
@@ -242,16 +211,16 @@ void Scene::createPlayer()
 
 void Scene::createLevel()
 {
-    Map* floor = new Map(models[ModelFloor], phongProgram, KindFloor);
+    Map* floor = new Map(models[ModelFloor].get(), phongProgram, KindFloor);
     addObject(floor, physicsWorld->createFloorBody());
-    Map* walls = new Map(models[ModelWalls], phongProgram, KindWalls);
+    Map* walls = new Map(models[ModelWalls].get(), phongProgram, KindWalls);
     addObject(walls, physicsWorld->createWallsBody());
 }
 
 void Scene::createBrain()
 {
     btRigidBody* body = physicsWorld->createBrainBody();
-    brain = new Brain(models[ModelBrain], phongProgram, body);
+    brain = new Brain(models[ModelBrain].get(), phongProgram, body);
     addObject(brain, body);
 }
 
@@ -260,7 +229,7 @@ void Scene::createBrain()
 Trap* Scene::createTrapPreview(int modelKey, int trapType, btRigidBody* body)
 {
     Trap* preview =
-        new Trap(models[modelKey], sphereModel, phongProgram, trapPlacementProgram, body, trapType);
+        new Trap(models[modelKey].get(), sphereModel.get(), phongProgram, trapPlacementProgram, body, trapType);
     preview->world = physicsWorld->dynamicsWorld;
     body->setUserPointer(preview);
     return preview;
@@ -318,7 +287,6 @@ void Scene::expireEffects()
     size_t i = 0;
     while (i < particleSystems.size()) {
         if (particleSystems[i]->time > effectLifetime) {
-            delete particleSystems[i];
             particleSystems.erase(particleSystems.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -333,9 +301,9 @@ void Scene::startRequestedEffect()
     if (!effectRequested)
         return;
     assert(explosionKind != nullptr && smokeKind != nullptr && "An effect starts before its kinds were loaded");
-    auto* effect = new ParticleSystem();
+    auto effect = std::make_unique<ParticleSystem>();
     effect->init(effectKind == 0 ? *explosionKind : *smokeKind, effectPosition);
-    particleSystems.push_back(effect);
+    particleSystems.push_back(std::move(effect));
 }
 
 void Scene::removeObjectAt(size_t index)
@@ -358,7 +326,7 @@ void Scene::fireDamageTrap(Trap& trap)
     trap.fireRequested = false;
     btRigidBody* body =
         physicsWorld->createBookBody(trap.position + trapMuzzleLift, target + trapAimLift, trapBookSpeed);
-    addObject(new Book(models[ModelBook], phongProgram, body), body);
+    addObject(new Book(models[ModelBook].get(), phongProgram, body), body);
 }
 
 void Scene::render()
@@ -369,19 +337,22 @@ void Scene::render()
     renderShadowPass();
     renderMainPass(projection, view);
     // Over the finished main pass, in its framebuffer and depth: the physics
-    // wireframes, then the hit effects (which set their own blending).
+    // wireframes, then the hit effects (each sets up its own render state).
     drawPhysicsWireframes(*physicsWorld->dynamicsWorld);
-    for (ParticleSystem* effect : particleSystems)
+    for (const std::unique_ptr<ParticleSystem>& effect : particleSystems)
         effect->renderEffect(frameTime);
     // Once a rendered frame: the audio system's own work and the mute setting.
     sound->update();
 }
 
-// Shadow pass: the shadow map's depth-only framebuffer at the window's size,
-// back faces culled; every object's depth from the light. Nothing is culled
-// against the view here, and the trap previews cast no shadow.
+// Shadow pass: every object's depth from the light. Nothing is culled against
+// the view here, and the trap previews cast no shadow.
 void Scene::renderShadowPass()
 {
+    // Setup render state: the shadow map's depth-only framebuffer at the
+    // window's size, back faces culled (each caster turns to front faces and
+    // back), depth test as the game keeps it. Nothing to restore: the main
+    // pass sets up its own.
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap->framebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
     glEnable(GL_CULL_FACE);
@@ -393,12 +364,14 @@ void Scene::renderShadowPass()
     }
 }
 
-// Main pass: the window's framebuffer, back faces culled, the shadow map's
-// depth texture on its unit for the lit programs. The sky comes first, the
-// aimed trap preview last, so that its translucent area sphere is blended
-// over the finished scene.
+// Main pass: the sky first, then every object, the aimed trap preview last, so
+// that its translucent area sphere is blended over the finished scene.
 void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
 {
+    // Setup render state: the window's framebuffer, back faces culled, the
+    // shadow map's depth texture on its unit for the lit programs; the sky and
+    // each object draw set and put back their own changes, and blend only
+    // around themselves while the transparency setting is on.
     bindWindowFramebuffer();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -420,7 +393,7 @@ bool Scene::placeObject(int request)
     if (request == ModelBook) {
         btRigidBody* body = physicsWorld->createBookBody(frontPoint + throwStartLift,
                                                           backPoint + throwReferenceLift, throwSpeed);
-        addObject(new Book(models[ModelBook], phongProgram, body), body);
+        addObject(new Book(models[ModelBook].get(), phongProgram, body), body);
         return true;
     }
     if (request != ModelSlowTrap && request != ModelDamageTrap)
@@ -446,7 +419,7 @@ void Scene::spawnEnemy(int modelKey, int spawnPoint, int health)
     const EnemyShape shape = enemyShapeFor(modelKey);
     btRigidBody* body =
         physicsWorld->createEnemyBody(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z);
-    addObject(new Enemy(models[modelKey], phongProgram, body, spawnPoint, health, shape.modelOffset), body);
+    addObject(new Enemy(models[modelKey].get(), phongProgram, body, spawnPoint, health, shape.modelOffset), body);
 }
 
 void Scene::killAllEnemies()
@@ -462,7 +435,7 @@ void Scene::rollDrop(glm::mat4 modelMatrix)
     const int roll = timeSeededRandom() % 100 + 1;
     btRigidBody* body = physicsWorld->createItemBody(modelMatrix);
     const ItemDrop drop = dropForRoll(roll, cheatMode);
-    Item* item = new Item(models[drop.modelKey], phongProgram, body, drop.kind);
+    Item* item = new Item(models[drop.modelKey].get(), phongProgram, body, drop.kind);
     debugTrace("Rolled: " + std::to_string(roll));
     addObject(item, body);
 }

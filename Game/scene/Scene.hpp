@@ -4,7 +4,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "render/Shaders.hpp"
+
 #include <map>
+#include <memory>
 #include <vector>
 
 class Brain;
@@ -96,26 +99,33 @@ public:
     // position, or (0, -99, 0) when none is within reach.
     glm::vec3 nearestEnemy(float x, float y, float z);
 
-    std::vector<SceneObject*> objects; // owned
-    std::map<int, Model*> models;      // owned, by ModelKey
-    GLuint phongProgram = 0;           // lit program of static models
-    GLuint phongAnimatedProgram = 0;   // lit program of the skinned player
-    GLuint trapPlacementProgram = 0;   // program of the trap previews
-    GLuint depthProgram = 0;           // shadow pass of static models
-    GLuint depthAnimatedProgram = 0;   // shadow pass of the skinned player
-    PhysicsWorld* physicsWorld = nullptr; // owned
-    Camera* camera = nullptr;             // owned
-    Skybox* skybox = nullptr;             // owned
-    ShadowMap* shadowMap = nullptr;       // owned
+    // Owned parts, declared in the reverse of the order the scene releases
+    // them in, after its objects and trap previews: the models, the sphere,
+    // the sky, the camera, the physics world, the shadow map, the hit effects
+    // with their kinds, and last the programs every draw above uses.
+    ShaderProgram depthAnimatedProgram; // shadow pass of the skinned player
+    ShaderProgram depthProgram;         // shadow pass of static models
+    ShaderProgram phongAnimatedProgram; // lit program of the skinned player
+    ShaderProgram trapPlacementProgram; // program of the trap previews
+    ShaderProgram phongProgram;         // lit program of static models
+    std::unique_ptr<ParticleEffectKind> smokeKind;     // the same for every puff of smoke
+    std::unique_ptr<ParticleEffectKind> explosionKind; // programs and picture of every explosion
+    std::vector<std::unique_ptr<ParticleSystem>> particleSystems; // the live hit effects, oldest first
+    std::unique_ptr<ShadowMap> shadowMap;
+    std::unique_ptr<PhysicsWorld> physicsWorld;
+    std::unique_ptr<Camera> camera;
+    // The game takes it over before the scene goes (Game::run); a scene that
+    // still has it, as in the tests, releases it.
+    std::unique_ptr<Sound> sound;
+    std::unique_ptr<Skybox> skybox;
+    std::unique_ptr<Model> sphereModel;            // the previews' area sphere
+    std::map<int, std::unique_ptr<Model>> models; // by ModelKey
+
+    std::vector<SceneObject*> objects;    // owned; released first, by the destructor
     Player* player = nullptr;             // also in objects
     Brain* brain = nullptr;               // also in objects
     Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
-    Sound* sound = nullptr;               // released with the scene
-    Model* sphereModel = nullptr;         // owned; the previews' area sphere
-    std::vector<ParticleSystem*> particleSystems; // owned; the live hit effects, oldest first
-    ParticleEffectKind* explosionKind = nullptr;  // owned; programs and picture of every explosion
-    ParticleEffectKind* smokeKind = nullptr;      // owned; the same for every puff of smoke
 
 private:
     bool loadModels();

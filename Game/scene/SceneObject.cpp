@@ -89,7 +89,8 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
     glUniform4f(at.inColor, inColor.r, inColor.g, inColor.b, objectAlpha);
     glUniform3fv(at.color, 1, glm::value_ptr(color));
 
-    // Blend with source alpha, only while the transparency setting is on.
+    // Setup render state: blending with source alpha only while the
+    // transparency setting is on, switched off again after the draw.
     if (transparency) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

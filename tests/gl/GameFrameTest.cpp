@@ -11,6 +11,7 @@
 
 #include <GL/glew.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,10 +119,10 @@ TEST_F(GameFrames, HelpPausesTheMatchAndF1AgainResumesWhereItStopped)
     scene->spawnEnemy(ModelTelevision, 0, 5);
     waves->aliveEnemies += 1;
     scene->placeObject(ModelBook);
-    auto* effect = new ParticleSystem();
+    scene->particleSystems.push_back(std::make_unique<ParticleSystem>());
+    ParticleSystem* effect = scene->particleSystems.back().get();
     ASSERT_TRUE(effect->init(*scene->explosionKind, glm::vec3(0.0f, 2.0f, 0.0f)));
     effect->time = 2.9f; // goes with the first update after 3 seconds
-    scene->particleSystems.push_back(effect);
     frame();
     frame();
 

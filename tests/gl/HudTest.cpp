@@ -7,8 +7,10 @@
 #include <IL/il.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -183,6 +185,31 @@ TEST_F(HudDrawing, HelpCoversTheWindowInFilledPolygonsEvenInWireframe)
     GLint polygonMode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     EXPECT_EQ(polygonMode[0], GL_LINE);
+}
+
+// The pictures and texts bind on unit 2; whoever draws or loads next finds
+// unit 0 active again, as after every other pass.
+TEST_F(HudDrawing, EveryDrawLeavesUnitZeroActiveAndNoVertexArrayBound)
+{
+    Hud& running = runningMatchHud();
+    running.message = "A";
+    const std::pair<const char*, std::function<void()>> draws[] = {
+        {"loading screen", [&] { running.drawLoadingScreen(); }},
+        {"match", [&] { running.draw(); }},
+        {"won screen", [&] { running.drawEndScreen(1.0f); }},
+        {"lost screen", [&] { running.drawEndScreen(0.0f); }},
+    };
+    for (const auto& [name, draw] : draws) {
+        SCOPED_TRACE(name);
+        glActiveTexture(GL_TEXTURE0);
+        draw();
+        GLint unit = 0;
+        GLint boundVao = -1;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundVao);
+        EXPECT_EQ(unit, GL_TEXTURE0);
+        EXPECT_EQ(boundVao, 0);
+    }
 }
 
 TEST_F(HudDrawing, WithoutWireframeThePolygonModeIsLeftAlone)

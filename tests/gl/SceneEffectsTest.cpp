@@ -58,8 +58,8 @@ TEST_F(SceneEffects, EffectGoesAtTheFirstUpdatePastThreeSeconds)
     updateFrame(true);
     updateFrame(true);
     ASSERT_EQ(scene->particleSystems.size(), 2u);
-    ParticleSystem* older = scene->particleSystems[0];
-    ParticleSystem* younger = scene->particleSystems[1];
+    ParticleSystem* older = scene->particleSystems[0].get();
+    ParticleSystem* younger = scene->particleSystems[1].get();
 
     older->time = 3.0f;
     younger->time = 2.9f;
@@ -69,7 +69,7 @@ TEST_F(SceneEffects, EffectGoesAtTheFirstUpdatePastThreeSeconds)
     older->time = std::nextafter(3.0f, 4.0f);
     updateFrame(false);
     ASSERT_EQ(scene->particleSystems.size(), 1u);
-    EXPECT_EQ(scene->particleSystems[0], younger);
+    EXPECT_EQ(scene->particleSystems[0].get(), younger);
 }
 
 // Hit effects start in the middle of a match from the programs and pictures
@@ -86,9 +86,9 @@ TEST_F(SceneEffects, StartingEffectsBuildsNoProgramAndEffectsOfAKindShareTheScen
 
     EXPECT_EQ(liveProgramNames(), programsBefore);
     ASSERT_EQ(scene->particleSystems.size(), 3u);
-    EXPECT_EQ(scene->particleSystems[0]->kind, scene->explosionKind);
-    EXPECT_EQ(scene->particleSystems[1]->kind, scene->explosionKind);
-    EXPECT_EQ(scene->particleSystems[2]->kind, scene->smokeKind);
+    EXPECT_EQ(scene->particleSystems[0]->kind, scene->explosionKind.get());
+    EXPECT_EQ(scene->particleSystems[1]->kind, scene->explosionKind.get());
+    EXPECT_EQ(scene->particleSystems[2]->kind, scene->smokeKind.get());
 }
 
 // An enemy hit by a book and an enemy at the brain in the same physics step:

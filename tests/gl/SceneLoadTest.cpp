@@ -7,6 +7,9 @@
 #include "gameplay/Trap.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Model.hpp"
+#include "render/ParticleSystem.hpp"
+#include "render/ShadowMap.hpp"
+#include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
 #include "support/GlContext.hpp"
@@ -14,6 +17,9 @@
 #include "support/TraceCapture.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,6 +50,22 @@ std::vector<std::string> modelTraceLines(const std::string& trace)
     return lines;
 }
 
+// Links every file below the project's content folder `folder` into the
+// scratch directory at the same place, except `leftOut` (relative to it).
+void linkContentFolder(const ScratchDirectory& scratch, const fs::path& folder, const fs::path& leftOut)
+{
+    const fs::path source = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor/Content" / folder;
+    fs::create_directories(scratch.root / "Quillmoor/Content" / folder);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path relative = fs::relative(entry.path(), source);
+        const fs::path target = scratch.root / "Quillmoor/Content" / folder / relative;
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else if (relative != leftOut)
+            fs::create_symlink(entry.path(), target);
+    }
+}
+
 // The project's content in the scratch directory, linked file by file, with
 // one model file left out.
 void linkContentWithout(const ScratchDirectory& scratch, const std::string& missingModel)
@@ -51,17 +73,49 @@ void linkContentWithout(const ScratchDirectory& scratch, const std::string& miss
     const fs::path project(QUILLMOOR_SOURCE_DIR);
     fs::create_directories(scratch.root / "Quillmoor/Content");
     fs::create_directory_symlink(project / "Quillmoor/Shader", scratch.root / "Quillmoor/Shader");
-    fs::create_directory_symlink(project / "Quillmoor/Content/Textures", scratch.root / "Quillmoor/Content/Textures");
     fs::create_symlink(project / "Quillmoor/Content/manifest.txt", scratch.root / "Quillmoor/Content/manifest.txt");
-    const fs::path models = project / "Quillmoor/Content/Models";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(models)) {
-        const fs::path relative = fs::relative(entry.path(), models);
-        const fs::path target = scratch.root / "Quillmoor/Content/Models" / relative;
-        if (entry.is_directory())
-            fs::create_directories(target);
-        else if (relative != missingModel)
-            fs::create_symlink(entry.path(), target);
+    linkContentFolder(scratch, "Textures", "");
+    linkContentFolder(scratch, "Models", missingModel);
+}
+
+// The same content with every model in place and one sky face damaged: its
+// first bytes are a PNG signature and the rest is cut off.
+void linkContentWithDamagedSkyFace(const ScratchDirectory& scratch, const std::string& face)
+{
+    const fs::path project(QUILLMOOR_SOURCE_DIR);
+    fs::create_directories(scratch.root / "Quillmoor/Content");
+    fs::create_directory_symlink(project / "Quillmoor/Shader", scratch.root / "Quillmoor/Shader");
+    fs::create_symlink(project / "Quillmoor/Content/manifest.txt", scratch.root / "Quillmoor/Content/manifest.txt");
+    fs::create_directory_symlink(project / "Quillmoor/Content/Models", scratch.root / "Quillmoor/Content/Models");
+    const fs::path faceFile = fs::path("Skybox") / face;
+    linkContentFolder(scratch, "Textures", faceFile);
+    std::ofstream(scratch.root / "Quillmoor/Content/Textures" / faceFile, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+}
+
+// The programs that nobody has deleted. NOTE: the driver may keep a deleted
+// program named (flagged for deletion) after it is no longer current.
+std::vector<GLuint> undeletedProgramNames()
+{
+    std::vector<GLuint> names;
+    for (GLuint name : liveProgramNames()) {
+        GLint deleted = GL_FALSE;
+        glGetProgramiv(name, GL_DELETE_STATUS, &deleted);
+        if (deleted == GL_FALSE)
+            names.push_back(name);
     }
+    return names;
+}
+
+// The GL textures, vertex arrays and buffers of a loaded model.
+void collectModelNames(const Model& model, std::vector<GLuint>& textures, std::vector<GLuint>& arrays,
+                       std::vector<GLuint>& buffers)
+{
+    for (const std::unique_ptr<Texture>& texture : model.textures) {
+        if (texture)
+            textures.push_back(texture->textureId);
+    }
+    arrays.push_back(model.vao);
+    buffers.insert(buffers.end(), std::begin(model.buffers), std::end(model.buffers));
 }
 
 class SceneLoadTest : public GlTest {
@@ -93,14 +147,15 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
     ASSERT_EQ(scene.models.size(), 16u);
     std::set<const Model*> distinct;
     for (int key = ModelPlayer; key <= ModelDamageTrap; ++key)
-        distinct.insert(scene.models.at(key));
+        distinct.insert(scene.models.at(key).get());
     EXPECT_EQ(distinct.size(), 16u);
-    EXPECT_EQ(distinct.count(scene.sphereModel), 0u);
-    EXPECT_EQ(scene.objects[1]->model, scene.models.at(ModelFloor));
-    EXPECT_EQ(scene.objects[2]->model, scene.models.at(ModelWalls));
+    EXPECT_EQ(distinct.count(scene.sphereModel.get()), 0u);
+    EXPECT_EQ(scene.objects[1]->model, scene.models.at(ModelFloor).get());
+    EXPECT_EQ(scene.objects[2]->model, scene.models.at(ModelWalls).get());
 
-    for (const GLuint program : {scene.phongProgram, scene.trapPlacementProgram, scene.phongAnimatedProgram,
-                                 scene.depthProgram, scene.depthAnimatedProgram})
+    for (const GLuint program : {scene.phongProgram.name, scene.trapPlacementProgram.name,
+                                 scene.phongAnimatedProgram.name, scene.depthProgram.name,
+                                 scene.depthAnimatedProgram.name})
         EXPECT_NE(program, 0u);
 
     // Every body in the world reports its contacts to an object: the four
@@ -124,8 +179,8 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
                                    Preview{scene.damageTrapPreview, ModelDamageTrap, KindDamageTrap}}) {
         EXPECT_EQ(preview.trap->kind, KindTrapPreview);
         EXPECT_EQ(preview.trap->trapType, preview.trapType);
-        EXPECT_EQ(preview.trap->model, scene.models.at(preview.modelKey));
-        EXPECT_EQ(preview.trap->areaModel, scene.sphereModel);
+        EXPECT_EQ(preview.trap->model, scene.models.at(preview.modelKey).get());
+        EXPECT_EQ(preview.trap->areaModel, scene.sphereModel.get());
         EXPECT_EQ(preview.trap->program, scene.trapPlacementProgram);
         EXPECT_EQ(preview.trap->placedProgram, scene.phongProgram);
         EXPECT_EQ(preview.trap->world, scene.physicsWorld->dynamicsWorld);
@@ -148,4 +203,43 @@ TEST_F(SceneLoadTest, MissingBossModelStopsTheLoadRightAfterTheEndBoss)
     const std::vector<std::string> expected(modelTraces.begin(), modelTraces.begin() + 7);
     EXPECT_EQ(modelTraceLines(trace.text()), expected);
     EXPECT_TRUE(scene.objects.empty());
+}
+
+// A scene whose sky cannot load has made its models, programs, effect kinds,
+// shadow map and part of the sky when it is torn down: every GL object it
+// made goes, and (under the sanitizers) nothing is released twice or leaked.
+TEST_F(SceneLoadTest, SceneTornDownAfterAFailedSkyReleasesEverythingItMade)
+{
+    ScratchDirectory scratch;
+    linkContentWithDamagedSkyFace(scratch, "moon_posz.png");
+    const std::vector<GLuint> programsBefore = undeletedProgramNames();
+
+    auto scene = std::make_unique<Scene>();
+    {
+        TraceCapture quiet;
+        ASSERT_FALSE(scene->load());
+    }
+    ASSERT_EQ(scene->models.size(), 16u);
+    ASSERT_NE(scene->skybox, nullptr);
+    ASSERT_NE(scene->skybox->cubeTexture->textureId, 0u) << "the faces before the damaged one were uploaded";
+    EXPECT_NE(undeletedProgramNames(), programsBefore);
+
+    std::vector<GLuint> textures = {scene->shadowMap->depthTexture, scene->skybox->cubeTexture->textureId,
+                                    scene->explosionKind->texture->textureId, scene->smokeKind->texture->textureId};
+    std::vector<GLuint> arrays = {scene->skybox->vao};
+    std::vector<GLuint> buffers;
+    for (const auto& entry : scene->models)
+        collectModelNames(*entry.second, textures, arrays, buffers);
+    collectModelNames(*scene->sphereModel, textures, arrays, buffers);
+    const GLuint framebuffer = scene->shadowMap->framebuffer;
+
+    scene.reset();
+    EXPECT_EQ(undeletedProgramNames(), programsBefore);
+    for (GLuint texture : textures)
+        EXPECT_FALSE(glIsTexture(texture)) << "texture " << texture;
+    for (GLuint array : arrays)
+        EXPECT_FALSE(glIsVertexArray(array)) << "vertex array " << array;
+    for (GLuint buffer : buffers)
+        EXPECT_FALSE(glIsBuffer(buffer)) << "buffer " << buffer;
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
 }

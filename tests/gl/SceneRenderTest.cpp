@@ -85,15 +85,15 @@ protected:
         ASSERT_TRUE(cube.loadMesh(cubeFile));
         ASSERT_TRUE(sphere.loadMesh(sphereFile));
 
-        scene.phongProgram = program("phongShader");
-        scene.trapPlacementProgram = program("trapPlacementShader");
-        scene.phongAnimatedProgram = program("phongShaderAnimated");
-        scene.depthProgram = program("depthShader");
-        scene.depthAnimatedProgram = program("depthShaderAnimated");
-        scene.shadowMap = new ShadowMap();
+        scene.phongProgram = ShaderProgram(program("phongShader"));
+        scene.trapPlacementProgram = ShaderProgram(program("trapPlacementShader"));
+        scene.phongAnimatedProgram = ShaderProgram(program("phongShaderAnimated"));
+        scene.depthProgram = ShaderProgram(program("depthShader"));
+        scene.depthAnimatedProgram = ShaderProgram(program("depthShaderAnimated"));
+        scene.shadowMap = std::make_unique<ShadowMap>();
         ASSERT_TRUE(scene.shadowMap->init(lightPosition, scene.depthProgram, scene.phongProgram,
                                           scene.phongAnimatedProgram));
-        scene.skybox = new Skybox(scene.camera);
+        scene.skybox = std::make_unique<Skybox>(scene.camera.get());
         ASSERT_TRUE(scene.skybox->init());
         scene.slowTrapPreview = new Trap(&cube, &sphere, scene.phongProgram, scene.trapPlacementProgram, nullptr, KindSlowTrap);
         scene.damageTrapPreview = new Trap(&cube, &sphere, scene.phongProgram, scene.trapPlacementProgram, nullptr, KindDamageTrap);
@@ -236,7 +236,7 @@ TEST_F(LoadedSceneRender, LoadReadiesTheLightAndTheSkyAndAFullFrameDrawsCleanly)
     ASSERT_NE(scene->shadowMap, nullptr);
     ASSERT_NE(scene->skybox, nullptr);
     EXPECT_EQ(scene->shadowMap->depthProgram, scene->depthProgram);
-    EXPECT_EQ(scene->skybox->camera, scene->camera);
+    EXPECT_EQ(scene->skybox->camera, scene->camera.get());
     glm::mat4 playerDepthVP(0.0f);
     glGetUniformfv(scene->depthAnimatedProgram, glGetUniformLocation(scene->depthAnimatedProgram, "depthVP"),
                    glm::value_ptr(playerDepthVP));

@@ -4,6 +4,7 @@
 #include "support/GlContext.hpp"
 #include "support/TraceCapture.hpp"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -63,8 +64,56 @@ TEST_F(Textures, PictureIsStoredBottomRowFirstAsSrgbWithMipmaps)
     };
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i], expected[i]) << "byte " << i;
-    texture.release();
-    EXPECT_EQ(texture.textureId, 0u);
+}
+
+TEST_F(Textures, CreationBindsOnUnitZeroWhateverUnitWasActive)
+{
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    Texture texture(texturePath("red.png"));
+    ASSERT_TRUE(texture.load());
+
+    GLint unit = 0;
+    GLint boundOnUnitTwo = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE2);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundOnUnitTwo);
+    EXPECT_EQ(boundOnUnitTwo, 0) << "the unit left active before is untouched";
+}
+
+// A texture handed over by a move is released once, by its new owner; the
+// moved-from one releases nothing, and a move-assigned texture releases the
+// name it held before.
+TEST_F(Textures, MovedTextureIsReleasedOnceByItsNewOwner)
+{
+    enum class Handover { Construction, Assignment };
+    for (const Handover handover : {Handover::Construction, Handover::Assignment}) {
+        SCOPED_TRACE(handover == Handover::Construction ? "move construction" : "move assignment");
+        auto from = std::make_unique<Texture>(texturePath("red.png"));
+        ASSERT_TRUE(from->load());
+        const GLuint name = from->textureId;
+
+        std::unique_ptr<Texture> to;
+        GLuint replaced = 0;
+        if (handover == Handover::Construction) {
+            to = std::make_unique<Texture>(std::move(*from));
+        } else {
+            to = std::make_unique<Texture>(texturePath("white.png"));
+            ASSERT_TRUE(to->load());
+            replaced = to->textureId;
+            *to = std::move(*from);
+            EXPECT_FALSE(glIsTexture(replaced)) << "the name held before the assignment is released";
+        }
+        EXPECT_EQ(to->textureId, name);
+        EXPECT_EQ(to->path, texturePath("red.png"));
+        EXPECT_EQ(from->textureId, 0u);
+
+        from.reset();
+        EXPECT_TRUE(glIsTexture(name)) << "the moved-from texture released the name it handed over";
+        to.reset();
+        EXPECT_FALSE(glIsTexture(name)) << "the new owner did not release the name";
+    }
 }
 
 TEST_F(Textures, MissingPictureCreatesNoTexture)
@@ -102,7 +151,6 @@ TEST_P(TextureFilterTable, BindWritesTheFiltersOfTheCurrentSettings)
     EXPECT_EQ(GLuint(bound), texture.textureId);
     EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), c.minFilter);
     EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), c.magFilter);
-    texture.release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +174,6 @@ TEST_F(Textures, UnknownMipmapModeLeavesTheFiltersAlone)
     texture.bind(GL_TEXTURE0);
     EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(textureParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    texture.release();
 }
 
 Texture cubeWithFifthFace(const std::string& fifthFace)
@@ -161,7 +208,6 @@ TEST_F(Textures, CubeFacesArePlainRgbaAndBindClampedOnUnitZero)
     }
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         EXPECT_EQ(textureParameter(GL_TEXTURE_CUBE_MAP, wrap), GL_CLAMP_TO_EDGE);
-    cube.release();
 }
 
 TEST_F(Textures, MissingFifthCubeFaceKeepsTheFacesBeforeIt)
@@ -179,7 +225,6 @@ TEST_F(Textures, MissingFifthCubeFaceKeepsTheFacesBeforeIt)
                   expectedWidths[face])
             << "face " << face;
     }
-    cube.release();
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(WaveManagerTest, BossWavesAnnounceTheBossAndSpawnItWithItsOwnModel)
         EXPECT_EQ(messages.front(), "BOSS in 10");
         const Enemy& boss = *static_cast<const Enemy*>(scene->objects.back());
         EXPECT_EQ(boss.kind, KindBoss);
-        EXPECT_EQ(boss.model, scene->models.at(c.modelKey));
+        EXPECT_EQ(boss.model, scene->models.at(c.modelKey).get());
         EXPECT_EQ(boss.health, c.health);
         EXPECT_EQ(hud->wave, static_cast<int>(c.waveIndex) + 1);
         const int bosses = countKind(*scene, KindBoss);
@@ -292,15 +292,13 @@ protected:
             return;
         audio::deviceScript = audio::DeviceScript();
         audio::recordedCalls = &recorded;
-        delete scene->sound;
-        scene->sound = new Sound(audio::createRecordingSystem);
+        scene->sound = std::make_unique<Sound>(audio::createRecordingSystem);
         recorded.clear();
     }
 
     void TearDown() override
     {
-        delete scene->sound;
-        scene->sound = nullptr;
+        scene->sound.reset();
         audio::recordedCalls = nullptr;
         WaveManagerTest::TearDown();
     }
@@ -473,7 +471,7 @@ TEST_F(WaveManagerSounds, PlacedTrapJoinsTheWorldWithItsAreaAndAFreshPreviewTake
         EXPECT_EQ(fresh->kind, KindTrapPreview);
         EXPECT_EQ(fresh->trapType, c.kind);
         EXPECT_EQ(fresh->program, scene->trapPlacementProgram);
-        EXPECT_EQ(fresh->areaModel, scene->sphereModel);
+        EXPECT_EQ(fresh->areaModel, scene->sphereModel.get());
         EXPECT_EQ(fresh->body->getUserPointer(), fresh);
         EXPECT_EQ(fresh->world, scene->physicsWorld->dynamicsWorld);
     }

@@ -14,9 +14,7 @@ public:
     double cursorX = 0.0;
     double cursorY = 0.0;
     int wireframeCalls = 0;
-    int blendingCalls = 0;
     bool lastWireframe = false;
-    bool lastBlending = false;
 
     void press(int key) { keys[key] = GLFW_PRESS; }
     void release(int key) { keys[key] = stuck; }
@@ -31,7 +29,6 @@ public:
     int key(int glfwKey) override { return read(keys, glfwKey); }
     int mouseButton(int glfwButton) override { return read(buttons, glfwButton); }
     void setWireframe(bool on) override { ++wireframeCalls, lastWireframe = on; }
-    void setBlending(bool on) override { ++blendingCalls, lastBlending = on; }
 
 private:
     static constexpr int stuck = 3;

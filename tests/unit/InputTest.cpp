@@ -102,8 +102,6 @@ TEST_F(InputStep, AllSettingsInOneFrameAnnounceInKeyOrder)
     EXPECT_EQ(textureQuality, 0);
     EXPECT_FALSE(frustumCulling);
     EXPECT_FALSE(transparency);
-    EXPECT_EQ(input.blendingCalls, 1);
-    EXPECT_FALSE(input.lastBlending);
     EXPECT_TRUE(physicsDebug);
 
     for (int key : {GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3, GLFW_KEY_F4, GLFW_KEY_F8, GLFW_KEY_F9, GLFW_KEY_F12})
@@ -116,7 +114,7 @@ TEST_F(InputStep, AllSettingsInOneFrameAnnounceInKeyOrder)
               "[SETTING]: View Frustum Culling ON\n"
               "[SETTING]: Transparency ON\n"
               "[SETTING]: Physics Debug Mode OFF\n");
-    EXPECT_TRUE(input.lastBlending);
+    EXPECT_TRUE(transparency);
 }
 
 class MessageGroupsInOneFrame : public InputStep, public testing::WithParamInterface<std::vector<int>> {};
