@@ -657,6 +657,25 @@ std::string describeFrame(const FrameEvents& before, const FrameEvents& after, b
     return what.empty() ? "nothing in particular" : what;
 }
 
+struct WorstFrame {
+    FrameTimes times;
+    int index = 0; // 1 for the match's first frame
+    std::string what;
+};
+
+// Keeps the match's slowest frames, slowest first, for the table.
+void keepWorst(std::vector<WorstFrame>& worst, WorstFrame frame)
+{
+    constexpr std::size_t kept = 5;
+    const auto at = std::find_if(worst.begin(), worst.end(),
+                                 [&](const WorstFrame& other) { return frame.times.frame > other.times.frame; });
+    if (at == worst.end() && worst.size() >= kept)
+        return;
+    worst.insert(at, std::move(frame));
+    if (worst.size() > kept)
+        worst.pop_back();
+}
+
 void measureMatch(const Lengths& lengths)
 {
     Match match;
@@ -669,8 +688,7 @@ void measureMatch(const Lengths& lengths)
     match.waves->countdown = 2.0f;
 
     std::vector<double> frames;
-    double worst = 0.0;
-    std::string worstWhat;
+    std::vector<WorstFrame> worstFrames; // the slowest, slowest first
     std::size_t nextTrap = 0;
     const float seconds = lengths.matchSeconds > 0.0f ? lengths.matchSeconds : 600.0f;
     const int maxFrames = int(seconds / frameStep);
@@ -689,15 +707,17 @@ void measureMatch(const Lengths& lengths)
         const bool effectStarted =
             !match.scene->particleSystems.empty() && match.scene->particleSystems.back().get() != newestEffect;
         frames.push_back(times.frame);
-        if (times.frame > worst) {
-            worst = times.frame;
-            worstWhat = describeFrame(before, eventsOf(match), effectStarted);
-        }
+        keepWorst(worstFrames, {times, int(frames.size()), describeFrame(before, eventsOf(match), effectStarted)});
     }
     cheatMode = false;
+    const double worst = worstFrames.empty() ? 0.0 : worstFrames.front().times.frame;
+    const std::string worstWhat = worstFrames.empty() ? "none" : worstFrames.front().what;
     std::printf("  match: %zu frames (%.0f s of play), reached wave %u%s; worst frame: %s\n", frames.size(),
                 frames.size() * frameStep, match.waves->currentWave + 1, match.waves->lost ? ", lost" : "",
                 worstWhat.c_str());
+    for (const WorstFrame& frame : worstFrames)
+        std::printf("    frame %d: %.1f ms (updates %.2f, render %.1f): %s\n", frame.index, frame.times.frame,
+                    frame.times.sim, frame.times.render, frame.what.c_str());
     addFigure("match_ms_p50", median(frames), "ms", "median frame of the match");
     addFigure("match_ms_p99", percentile(frames, 0.99), "ms", "99th percentile frame of the match");
     addFigure("match_worst_ms", worst, "ms", "worst frame: " + worstWhat);
