@@ -121,6 +121,8 @@ bool Model::readScene(const aiScene* importedScene, VertexData& vertices)
 void Model::forgetScene()
 {
     scene = nullptr;
+    skeleton.clear();
+    skeletonScene = nullptr;
     entries.clear();
     boneInfo.clear();
     boneMapping.clear();
@@ -296,7 +298,9 @@ void Model::boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transfo
             animationTime =
                 animationTicks(timeInSeconds, animation->mDuration, animation->mTicksPerSecond);
         }
-        readNodeHierarchy(animationTime, scene->mRootNode, aiMatrix4x4(), 0);
+        if (skeletonScene != scene)
+            flattenSkeleton();
+        poseSkeleton(animationTime);
     }
 
     transforms.resize(numBones);
@@ -304,25 +308,40 @@ void Model::boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transfo
         transforms[i] = boneInfo[i].finalTransformation;
 }
 
-void Model::readNodeHierarchy(float animationTime, const aiNode* node,
-                              const aiMatrix4x4& parentTransform, unsigned animationIndex)
+void Model::flattenSkeleton()
+{
+    skeleton.clear();
+    const aiAnimation* animation = scene->mNumAnimations > 0 ? scene->mAnimations[0] : nullptr;
+    addSkeletonNodes(scene->mRootNode, -1, animation);
+    globalTransforms.resize(skeleton.size());
+    skeletonScene = scene;
+}
+
+void Model::addSkeletonNodes(const aiNode* node, int parent, const aiAnimation* animation)
 {
     const std::string name = node->mName.C_Str();
-    aiMatrix4x4 nodeTransformation = node->mTransformation;
-    // Animated nodes replace their bind pose with the sampled one.
-    const aiNodeAnim* channel = animationIndex < scene->mNumAnimations
-                                    ? findNodeAnim(scene->mAnimations[animationIndex], name)
-                                    : nullptr;
-    if (channel != nullptr)
-        nodeTransformation = channelTransformation(animationTime, channel, node->mTransformation);
-
-    const aiMatrix4x4 globalTransformation = parentTransform * nodeTransformation;
-    auto bone = boneMapping.find(name);
-    if (bone != boneMapping.end()) {
-        BoneInfo& info = boneInfo[bone->second];
-        info.finalTransformation = globalInverseTransform * globalTransformation * info.boneOffset;
-    }
-
+    const auto bone = boneMapping.find(name);
+    const int index = int(skeleton.size());
+    skeleton.push_back({node, animation != nullptr ? findNodeAnim(animation, name) : nullptr, parent,
+                        bone != boneMapping.end() ? int(bone->second) : -1});
     for (unsigned i = 0; i < node->mNumChildren; ++i)
-        readNodeHierarchy(animationTime, node->mChildren[i], globalTransformation, animationIndex);
+        addSkeletonNodes(node->mChildren[i], index, animation);
+}
+
+void Model::poseSkeleton(float animationTime)
+{
+    const aiMatrix4x4 rootParent;
+    for (size_t i = 0; i < skeleton.size(); ++i) {
+        const SkeletonNode& joint = skeleton[i];
+        // Animated nodes replace their bind pose with the sampled one.
+        const aiMatrix4x4& bindPose = joint.node->mTransformation;
+        const aiMatrix4x4 local =
+            joint.channel != nullptr ? channelTransformation(animationTime, joint.channel, bindPose) : bindPose;
+        const aiMatrix4x4& parent = joint.parent < 0 ? rootParent : globalTransforms[size_t(joint.parent)];
+        globalTransforms[i] = parent * local;
+        if (joint.bone >= 0) {
+            BoneInfo& info = boneInfo[size_t(joint.bone)];
+            info.finalTransformation = globalInverseTransform * globalTransforms[i] * info.boneOffset;
+        }
+    }
 }

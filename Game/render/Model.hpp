@@ -99,10 +99,6 @@ public:
     // A model without animation leaves its bind pose, one without a scene the
     // matrices as they stand.
     void boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms);
-    // Walks the node tree below the node, writing finalTransformation of
-    // every bone it meets.
-    void readNodeHierarchy(float animationTime, const aiNode* node,
-                           const aiMatrix4x4& parentTransform, unsigned animationIndex);
 
     std::vector<MeshEntry> entries;
     std::vector<std::unique_ptr<Texture>> textures; // by material index
@@ -116,6 +112,25 @@ public:
     GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
 
 private:
+    // One node of the scene's tree, in the order a walk from the root meets
+    // them: every parent comes before its children.
+    struct SkeletonNode {
+        const aiNode* node;
+        const aiNodeAnim* channel; // the first animation's channel of the node, or null
+        int parent;                // index in the walk; -1 for the root
+        int bone;                  // index in boneInfo; -1 for a node that is no bone
+    };
+    // Flattens the scene's node tree once, with each node's channel and bone
+    // looked up by name, so that sampling a frame compares no names.
+    void flattenSkeleton();
+    void addSkeletonNodes(const aiNode* node, int parent, const aiAnimation* animation);
+    // Writes finalTransformation of every bone for the animation time.
+    void poseSkeleton(float animationTime);
+
+    std::vector<SkeletonNode> skeleton;
+    const aiScene* skeletonScene = nullptr;     // the scene `skeleton` was built from
+    std::vector<aiMatrix4x4> globalTransforms; // per skeleton node, kept between frames
+
     // Empties the mesh entries and the bone tables of an earlier load.
     void forgetScene();
     void initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -290,6 +291,48 @@ TEST_F(HandBuiltSkeleton, WithoutSceneTheMatricesStayAsTheyStand)
     model.boneTransform(1.0f, transforms);
     ASSERT_EQ(transforms.size(), 1u);
     EXPECT_TRUE(transforms[0].IsIdentity());
+}
+
+// The skinning matrices written straight from a walk down the node tree,
+// matching every node's name against the channels and the bone table.
+void walkNodeTree(const Model& model, float ticks, const aiNode* node, const aiMatrix4x4& parent,
+                  std::vector<aiMatrix4x4>& finals)
+{
+    aiMatrix4x4 local = node->mTransformation;
+    if (const aiNodeAnim* channel = findNodeAnim(model.scene->mAnimations[0], node->mName.C_Str()))
+        local = channelTransformation(ticks, channel, node->mTransformation);
+    const aiMatrix4x4 global = parent * local;
+    const auto bone = model.boneMapping.find(node->mName.C_Str());
+    if (bone != model.boneMapping.end())
+        finals[bone->second] = model.globalInverseTransform * global * model.boneInfo[bone->second].boneOffset;
+    for (unsigned c = 0; c < node->mNumChildren; ++c)
+        walkNodeTree(model, ticks, node->mChildren[c], global, finals);
+}
+
+// The player's own skeleton, many bones deep: every frame of the walking
+// animation poses each bone exactly as a walk down the node tree does.
+TEST(PlayerSkeleton, EveryBoneIsPosedAsTheNodeTreeWalkPosesIt)
+{
+    Model model;
+    const aiScene* imported = model.importer.ReadFile(
+        std::string(QUILLMOOR_SOURCE_DIR) + "/Quillmoor/Content/Models/Player/player.dae", modelImportFlags);
+    ASSERT_NE(imported, nullptr);
+    Model::VertexData vertices;
+    ASSERT_TRUE(model.readScene(imported, vertices));
+    ASSERT_GT(model.numBones, 1u);
+    const aiAnimation* animation = imported->mAnimations[0];
+
+    std::vector<aiMatrix4x4> transforms;
+    for (const float seconds : {0.0f, 0.37f, 1.1f, -0.6f, 2.9f}) {
+        SCOPED_TRACE(seconds);
+        model.boneTransform(seconds, transforms);
+        std::vector<aiMatrix4x4> expected(model.numBones);
+        const float ticks = animationTicks(seconds, animation->mDuration, animation->mTicksPerSecond);
+        walkNodeTree(model, ticks, imported->mRootNode, aiMatrix4x4(), expected);
+        ASSERT_EQ(transforms.size(), expected.size());
+        for (size_t b = 0; b < expected.size(); ++b)
+            EXPECT_EQ(transforms[b], expected[b]) << "bone " << b;
+    }
 }
 
 } // namespace
