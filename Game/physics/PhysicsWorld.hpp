@@ -58,7 +58,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // Releases every body, motion state, shape and part of the world, and the
-    // wireframe drawer's GL objects.
+    // wireframe drawer's GL objects. NOTE: the parts stay raw pointers with
+    // explicit steps: bodies and shapes go before the world that holds them,
+    // and exitPhysics may run before the destructor, which then finds nothing.
     void exitPhysics();
 
     // Every factory but createTrapAreaBody returns a body whose user pointer
