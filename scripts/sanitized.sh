@@ -12,7 +12,8 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$sanitize_root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# Configures build-sanitize/ and builds the given targets.
+# Configures build-sanitize/ and builds the given targets; QUILLMOOR_WERROR
+# in the environment is handed on as in scripts/build.
 build_sanitized() {
   local launcher=()
   if command -v ccache >/dev/null; then
@@ -20,6 +21,6 @@ build_sanitized() {
   fi
   cmake -S "$sanitize_root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMOOR_SANITIZE=ON \
-    "${launcher[@]}" >/dev/null
+    ${QUILLMOOR_WERROR:+-DQUILLMOOR_WERROR="$QUILLMOOR_WERROR"} "${launcher[@]}" >/dev/null
   cmake --build "$sanitize_build" -j"$(nproc)" --target "$@"
 }

@@ -8,6 +8,7 @@
 // Usage, from the directory that holds Quillmoor/ (as the game runs):
 //   content_preview <output directory>
 
+#include "app/ContentPaths.hpp"
 #include "app/Input.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
@@ -30,8 +31,7 @@
 
 namespace {
 
-const std::string modelFolder = "./Quillmoor/Content/Models/";
-const std::string shaderFolder = "./Quillmoor/Shader/";
+const std::string modelFolder = contentPath("Models/");
 
 // The seventeen model files of the game, in the order the scene loads them.
 struct ModelFile {
@@ -442,11 +442,11 @@ int main(int argc, char** argv)
     frustumCulling = false;
 
     Programs programs;
-    programs.phong = loadShaders(shaderFolder + "phongShader.vert", shaderFolder + "phongShader.frag");
+    programs.phong = loadShaders(shaderPath("phongShader.vert"), shaderPath("phongShader.frag"));
     programs.phongAnimated =
-        loadShaders(shaderFolder + "phongShaderAnimated.vert", shaderFolder + "phongShaderAnimated.frag");
+        loadShaders(shaderPath("phongShaderAnimated.vert"), shaderPath("phongShaderAnimated.frag"));
     programs.trapPlacement =
-        loadShaders(shaderFolder + "trapPlacementShader.vert", shaderFolder + "trapPlacementShader.frag");
+        loadShaders(shaderPath("trapPlacementShader.vert"), shaderPath("trapPlacementShader.frag"));
     disableShadows(programs.phong);
     disableShadows(programs.phongAnimated);
 

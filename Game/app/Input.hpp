@@ -61,7 +61,7 @@ public:
 
 class GlfwInputPlatform : public InputPlatform {
 public:
-    explicit GlfwInputPlatform(GLFWwindow* window) : window(window) {}
+    explicit GlfwInputPlatform(GLFWwindow* glfwWindow) : window(glfwWindow) {}
     double time() override;
     void cursorPos(double& x, double& y) override;
     void setCursorPos(double x, double y) override;

@@ -251,9 +251,12 @@ Result MixerAudioSystem::playSound(int channelIndex, SoundHandle sound, bool pau
         target = mixerChannel + 2;
     }
 
-    Voice& voice = *voiceOf(target);
-    voice = Voice();
-    voice.sound = sound;
+    // NOTE: a reused handle that names no channel has no voice to start.
+    Voice* voice = voiceOf(target);
+    if (voice == nullptr)
+        return InvalidHandle;
+    *voice = Voice();
+    voice->sound = sound;
     *channel = target;
     if (!paused)
         setPaused(target, false);

@@ -1,5 +1,6 @@
 #include "audio/Sound.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
 
@@ -13,11 +14,11 @@ constexpr float audibleEffectVolume = 0.3f;
 constexpr int mixerChannels = 100;
 constexpr int sigmaTelSampleRate = 48000;
 
-const char* const audioFolder = "./Quillmoor/Content/Audio/";
+const std::string audioFolder = contentPath("Audio/");
 
 std::string audioPath(const char* file)
 {
-    return std::string(audioFolder) + file;
+    return audioFolder + file;
 }
 
 } // namespace

@@ -10,13 +10,13 @@ constexpr int translationColumn = 3;
 
 } // namespace
 
-Book::Book(Model* model, GLuint program, btRigidBody* body)
+Book::Book(Model* bookModel, GLuint bookProgram, btRigidBody* bookBody)
 {
     kind = KindBook;
     boundRadius = bookBoundRadius;
-    this->model = model;
-    this->program = program;
-    this->body = body;
+    model = bookModel;
+    program = bookProgram;
+    body = bookBody;
 }
 
 void Book::update(float)

@@ -12,14 +12,14 @@ constexpr int brainHitEffect = 1; // effectKind of an enemy reaching the brain
 
 } // namespace
 
-Brain::Brain(Model* model, GLuint program, btRigidBody* body)
+Brain::Brain(Model* brainModel, GLuint brainProgram, btRigidBody* brainBody)
 {
     kind = KindBrain;
     boundRadius = brainBoundRadius;
     boundOffset = brainBoundOffset;
-    this->model = model;
-    this->program = program;
-    this->body = body;
+    model = brainModel;
+    program = brainProgram;
+    body = brainBody;
 }
 
 // NOTE: no damage here: the physics step reports an enemy's contact at up to

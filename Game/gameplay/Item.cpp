@@ -14,14 +14,14 @@ const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 
 } // namespace
 
-Item::Item(Model* model, GLuint program, btRigidBody* body, int kind)
+Item::Item(Model* itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind)
 {
-    this->kind = kind;
+    kind = itemKind;
     boundRadius = itemBoundRadius;
     boundOffset = itemBoundOffset;
-    this->model = model;
-    this->program = program;
-    this->body = body;
+    model = itemModel;
+    program = itemProgram;
+    body = itemBody;
     modelMatrix = bodyWorldMatrix(body);
 }
 

@@ -6,12 +6,12 @@ constexpr float levelBoundRadius = 100.0f;
 
 } // namespace
 
-Map::Map(Model* model, GLuint program, int kind)
+Map::Map(Model* levelModel, GLuint levelProgram, int levelKind)
 {
-    this->kind = kind;
+    kind = levelKind;
     boundRadius = levelBoundRadius;
-    this->model = model;
-    this->program = program;
+    model = levelModel;
+    program = levelProgram;
 }
 
 void Map::update(float) {}

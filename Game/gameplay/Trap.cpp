@@ -52,14 +52,14 @@ bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front)
     return glm::dot(offset, offset) <= placingReachSquared;
 }
 
-Trap::Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewProgram,
-           btRigidBody* body, int trapType)
-    : placedProgram(placedProgram)
+Trap::Trap(Model* trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
+           btRigidBody* trapBody, int type)
+    : placedProgram(placedTrapProgram)
 {
-    this->model = model;
-    this->areaModel = areaModel;
-    this->body = body;
-    this->trapType = trapType;
+    model = trapModel;
+    areaModel = trapAreaModel;
+    body = trapBody;
+    trapType = type;
     program = previewProgram;
     kind = KindTrapPreview;
     boundRadius = trapBoundRadius;

@@ -9,10 +9,10 @@
 // that reacts to enemies entering its area at most once per second.
 class Trap : public SceneObject {
 public:
-    // trapType: 4 slow, 5 damage. The preview is drawn with previewProgram and
-    // the placed trap with placedProgram. The scene sets `world` afterwards.
-    Trap(Model* model, Model* areaModel, GLuint placedProgram, GLuint previewProgram,
-         btRigidBody* body, int trapType);
+    // type: 4 slow, 5 damage. The preview is drawn with previewProgram and
+    // the placed trap with placedTrapProgram. The scene sets `world` afterwards.
+    Trap(Model* trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
+         btRigidBody* trapBody, int type);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

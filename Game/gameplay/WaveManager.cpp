@@ -89,26 +89,26 @@ int healedBrainHealth(int health)
     return health + 1 <= fullBrainHealth ? health + 1 : health;
 }
 
-bool serveBookThrow(bool throwRequested, float dt, float& throwCooldown, bool& canThrow)
+bool serveBookThrow(bool requested, float dt, float& throwCooldown, bool& canThrow)
 {
     if (!canThrow) {
         throwCooldown -= dt;
         if (throwCooldown <= 0.0f)
             canThrow = true;
     }
-    if (!throwRequested || !canThrow)
+    if (!requested || !canThrow)
         return false;
     canThrow = false;
     throwCooldown = bookCooldown;
     return true;
 }
 
-bool canBuyTrap(int coins, bool cheatMode)
+bool canBuyTrap(int coins, bool cheatOn)
 {
-    return coins >= trapPrice || cheatMode;
+    return coins >= trapPrice || cheatOn;
 }
 
-WaveManager::WaveManager(Scene* scene, Hud* hud) : scene(scene), hud(hud), waves(buildWaveSchedule())
+WaveManager::WaveManager(Scene* matchScene, Hud* matchHud) : scene(matchScene), hud(matchHud), waves(buildWaveSchedule())
 {
 }
 

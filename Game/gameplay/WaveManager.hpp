@@ -55,16 +55,16 @@ int healedBrainHealth(int health);
 // The book cooldown for one frame: runs the cooldown down while throwing is
 // blocked, then serves a throw request when it may. True when a book is to be
 // thrown now; that blocks throwing for bookCooldown seconds.
-bool serveBookThrow(bool throwRequested, float dt, float& throwCooldown, bool& canThrow);
+bool serveBookThrow(bool requested, float dt, float& throwCooldown, bool& canThrow);
 
 // A trap may be bought with at least trapPrice coins, or for free in cheat mode.
-bool canBuyTrap(int coins, bool cheatMode);
+bool canBuyTrap(int coins, bool cheatOn);
 
 // Runs the match: the wave schedule with its countdowns and spawns, the
 // player's coins, pick-ups and requests, and the won and lost outcome.
 class WaveManager {
 public:
-    WaveManager(Scene* scene, Hud* hud);
+    WaveManager(Scene* matchScene, Hud* matchHud);
 
     // Reads the brain's health and arms the first countdown.
     void start();

@@ -1,5 +1,6 @@
 #include "hud/Font.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
 #include "app/Input.hpp"
@@ -15,9 +16,9 @@ constexpr int atlasCells = 16;          // cells per row and per column of an at
 constexpr float cellSpan = 0.0625f;     // 1 / 16 of the atlas in each direction
 constexpr float glyphRowShift = 0.09f;  // cells the sampled glyph window lies below its grid row
 
-const char* const atlasPaths[] = {
-    "./Quillmoor/Content/Fonts/font1.png",        // 0: HUD font
-    "./Quillmoor/Content/Fonts/font_message.png", // 1: message font
+const std::string atlasPaths[] = {
+    contentPath("Fonts/font1.png"),        // 0: HUD font
+    contentPath("Fonts/font_message.png"), // 1: message font
 };
 
 } // namespace

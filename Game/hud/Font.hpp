@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ContentPaths.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
@@ -13,8 +14,8 @@
 // The font program draws both the text and the HUD pictures: attribute 0 is a
 // position in window pixels, attribute 1 a texture coordinate, and the picture
 // is sampled from texture unit 2.
-constexpr const char* fontVertexShaderPath = "./Quillmoor/Shader/fontShader.vert";
-constexpr const char* fontFragmentShaderPath = "./Quillmoor/Shader/fontShader.frag";
+inline const std::string fontVertexShaderPath = shaderPath("fontShader.vert");
+inline const std::string fontFragmentShaderPath = shaderPath("fontShader.frag");
 constexpr GLint screenPositionAttribute = 0;
 constexpr GLint screenUvAttribute = 1;
 constexpr GLint hudTextureUnit = 2;

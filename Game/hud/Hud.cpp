@@ -1,5 +1,6 @@
 #include "hud/Hud.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
 #include "app/Input.hpp"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const std::string hudPictureFolder = "./Quillmoor/Content/Textures/Hud/";
+const std::string hudPictureFolder = contentPath("Textures/Hud/");
 
 constexpr float widescreenAspect = 1.7777778f; // the float nearest 16/9
 
@@ -74,10 +75,10 @@ ScreenRect crosshairRect(int width, int height)
     return {centreX - 32.0f, centreX + 32.0f, centreY - 40.0f, centreY + 24.0f};
 }
 
-int selectionPictureIndex(int selectedTrap)
+int selectionPictureIndex(int selection)
 {
     constexpr int nonePicture = 3;
-    return selectedTrap >= 0 && selectedTrap <= 2 ? selectedTrap : nonePicture;
+    return selection >= 0 && selection <= 2 ? selection : nonePicture;
 }
 
 HudText waveCounterText(int wave, int waveCount, int width, int height)
@@ -96,15 +97,15 @@ HudText messageText(const std::string& message, int width, int height)
     return {message, centredTextX(width, message.size()), height / 2 + 200, largeTextSize};
 }
 
-std::vector<HudText> statisticsTexts(int framesPerSecond, int triangles, int height)
+std::vector<HudText> statisticsTexts(int fps, int triangles, int height)
 {
     // NOTE: in the first second the frame rate is still 0 and the frame time
     // reads "inf".
-    std::ostringstream frameTime;
-    frameTime << "Frametime: " << 1000.0f / static_cast<float>(framesPerSecond) << " ms";
+    std::ostringstream frameTimeLine;
+    frameTimeLine << "Frametime: " << 1000.0f / static_cast<float>(fps) << " ms";
     return {
-        {"FPS: " + std::to_string(framesPerSecond), 5, height - 20, statisticsTextSize},
-        {frameTime.str(), 5, height - 40, statisticsTextSize},
+        {"FPS: " + std::to_string(fps), 5, height - 20, statisticsTextSize},
+        {frameTimeLine.str(), 5, height - 40, statisticsTextSize},
         {"Triangles: " + std::to_string(triangles), 5, height - 60, statisticsTextSize},
     };
 }

@@ -33,7 +33,7 @@ ScreenRect crosshairRect(int width, int height);
 
 // Entry of the trap-selection pictures for a selected trap slot: 0, 1 and 2
 // their own picture, every other value the "none" picture (3).
-int selectionPictureIndex(int selectedTrap);
+int selectionPictureIndex(int selection);
 
 // A line of HUD text: its first cell's lower-left corner and its cell size.
 struct HudText {
@@ -48,7 +48,7 @@ HudText coinCountText(int coins, int width);
 // The countdown or boss message, centred above the window centre.
 HudText messageText(const std::string& message, int width, int height);
 // The frame-rate, frame-time and triangle lines in the upper-left corner.
-std::vector<HudText> statisticsTexts(int framesPerSecond, int triangles, int height);
+std::vector<HudText> statisticsTexts(int fps, int triangles, int height);
 // The won screen's score: brain health 20 reads "100%", 0 reads "50%".
 HudText scoreText(int brainHealth, int width, int height);
 

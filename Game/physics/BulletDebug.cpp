@@ -1,5 +1,6 @@
 #include "physics/BulletDebug.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
 #include "render/Camera.hpp"
@@ -13,8 +14,8 @@ BulletDebug bulletDebug;
 
 namespace {
 
-const char* const lineVertexPath = "./Quillmoor/Shader/simpleVertexShader.vert";
-const char* const lineFragmentPath = "./Quillmoor/Shader/simpleFragmentShader.frag";
+const std::string lineVertexPath = shaderPath("simpleVertexShader.vert");
+const std::string lineFragmentPath = shaderPath("simpleFragmentShader.frag");
 
 constexpr GLuint positionAttribute = 0; // vec3, world space
 

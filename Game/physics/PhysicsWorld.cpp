@@ -1,5 +1,6 @@
 #include "physics/PhysicsWorld.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "physics/BulletDebug.hpp"
 #include "render/ContentManifest.hpp"
@@ -15,8 +16,8 @@
 
 #include <cstdint>
 
-const char* const wallsMeshPath = "./Quillmoor/Content/Models/Map/map_walls.obj";
-const char* const floorMeshPath = "./Quillmoor/Content/Models/Map/map_bottom.obj";
+const std::string wallsMeshPath = contentPath("Models/Map/map_walls.obj");
+const std::string floorMeshPath = contentPath("Models/Map/map_bottom.obj");
 
 namespace {
 

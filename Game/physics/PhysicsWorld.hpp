@@ -39,8 +39,8 @@ constexpr int maxPhysicsSubSteps = 1;
 constexpr float physicsStep = 1.0f / 60.0f; // seconds
 
 // The level meshes, read again here as triangle soups for the static bodies.
-extern const char* const wallsMeshPath;
-extern const char* const floorMeshPath;
+extern const std::string wallsMeshPath;
+extern const std::string floorMeshPath;
 
 // The game's rigid-body world: one dynamics world, one factory per family of
 // bodies, and the contact dispatch that turns every processed contact point

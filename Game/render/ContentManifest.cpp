@@ -1,5 +1,6 @@
 #include "render/ContentManifest.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 
 #include <zlib.h>
@@ -8,11 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-const char* const contentManifestPath = "./Quillmoor/Content/manifest.txt";
+const std::string contentManifestPath = contentPath("manifest.txt");
 
 namespace {
 
-const std::string contentTree = "Quillmoor/Content/";
+// The content folder as a normalised path names it, without the leading "./".
+const std::string contentTree = std::filesystem::path(contentPath("")).lexically_normal().string();
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {

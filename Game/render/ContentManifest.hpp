@@ -10,7 +10,7 @@
 // bytes and its CRC-32, one file a line: "<8 hex digits> <size> <path below
 // Quillmoor/Content/>". tools/generate-content writes it with the content;
 // tools/rewrite-manifest writes it anew after a file was replaced on purpose.
-extern const char* const contentManifestPath;
+extern const std::string contentManifestPath;
 
 struct ManifestEntry {
     std::uint64_t size = 0; // bytes

@@ -1,5 +1,6 @@
 #include "render/Model.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
 #include "render/Animation.hpp"
@@ -7,7 +8,7 @@
 
 #include <cstddef>
 
-const char* const whiteTexturePath = "./Quillmoor/Content/Textures/white.png";
+const std::string whiteTexturePath = contentPath("Textures/white.png");
 
 namespace {
 

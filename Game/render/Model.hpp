@@ -55,7 +55,7 @@ constexpr unsigned modelImportFlags =
     aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
 
 // The texture that stands in for a material without a usable picture.
-extern const char* const whiteTexturePath;
+extern const std::string whiteTexturePath;
 
 // One model file (OBJ with its materials, or the player's COLLADA skeleton)
 // packed into one vertex array with five shared buffers, one draw per mesh.

@@ -1,5 +1,6 @@
 #include "render/ParticleSystem.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
 #include "render/Camera.hpp"
@@ -17,27 +18,27 @@ namespace {
 // What sets one effect kind apart: its update program, the lifetimes that
 // program works with (seconds), the billboards' size (world units) and picture.
 struct EffectKindData {
-    const char* updateVertexPath;
-    const char* updateGeometryPath;
+    std::string updateVertexPath;
+    std::string updateGeometryPath;
     float launcherLifetime;
     float shellLifetime;
     float secondaryShellLifetime;
     float billboardSize;
-    const char* picturePath;
+    std::string picturePath;
 };
 
 const EffectKindData explosion = {
-    "./Quillmoor/Shader/particleUpdateShader_Explosion.vert",
-    "./Quillmoor/Shader/particleUpdateShader_Explosion.geom",
+    shaderPath("particleUpdateShader_Explosion.vert"),
+    shaderPath("particleUpdateShader_Explosion.geom"),
     0.01f, 0.1f, 0.1f, 0.8f,
-    "./Quillmoor/Content/Textures/Particles/particle_fire.png",
+    contentPath("Textures/Particles/particle_fire.png"),
 };
 
 const EffectKindData smoke = {
-    "./Quillmoor/Shader/particleUpdateShader_Smoke.vert",
-    "./Quillmoor/Shader/particleUpdateShader_Smoke.geom",
+    shaderPath("particleUpdateShader_Smoke.vert"),
+    shaderPath("particleUpdateShader_Smoke.geom"),
     0.1f, 1.0f, 1.0f, 2.0f,
-    "./Quillmoor/Content/Textures/Particles/particle_smoke.png",
+    contentPath("Textures/Particles/particle_smoke.png"),
 };
 
 const EffectKindData* kindOfEffect(int type)
@@ -170,11 +171,11 @@ ParticleSystem::~ParticleSystem()
         glDeleteVertexArrays(1, &vao);
 }
 
-bool ParticleSystem::init(const ParticleEffectKind& effectKind, const glm::vec3& position)
+bool ParticleSystem::init(const ParticleEffectKind& sharedKind, const glm::vec3& position)
 {
-    if (kindOfEffect(effectKind.type) == nullptr)
+    if (kindOfEffect(sharedKind.type) == nullptr)
         return true;
-    kind = &effectKind;
+    kind = &sharedKind;
 
     // Only the launcher exists at the start; every other particle descends from it.
     Particle particles[maxParticles] = {};
@@ -199,15 +200,15 @@ bool ParticleSystem::init(const ParticleEffectKind& effectKind, const glm::vec3&
     return true;
 }
 
-void ParticleSystem::renderEffect(float frameTime)
+void ParticleSystem::renderEffect(float dt)
 {
-    time += frameTime;
+    time += dt;
     // An effect of unknown kind, or whose update program did not build, has
     // no particles to move or draw; it only ages until the scene drops it.
     if (kind == nullptr || kind->updateProgram == 0)
         return;
     glBindVertexArray(vao);
-    updateParticles(frameTime);
+    updateParticles(dt);
     renderParticles();
     currentSource = currentTarget;
     currentTarget = (currentTarget + 1) % 2;
@@ -217,11 +218,11 @@ void ParticleSystem::renderEffect(float frameTime)
 // Update pass: transform feedback from the source into the target buffer.
 // Setup render state: rasterisation off (the billboard pass switches it back
 // on), the random texture on its unit.
-void ParticleSystem::updateParticles(float frameTime)
+void ParticleSystem::updateParticles(float dt)
 {
     glUseProgram(kind->updateProgram);
     glUniform1f(kind->timeLocation, time);
-    glUniform1f(kind->deltaTimeLocation, frameTime);
+    glUniform1f(kind->deltaTimeLocation, dt);
 
     glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, randomTexture);

@@ -73,13 +73,13 @@ public:
     // and random texture. The kind must outlive the effect. False only when
     // the kind has no picture; a kind of unknown type does nothing and counts
     // as done.
-    bool init(const ParticleEffectKind& effectKind, const glm::vec3& position);
+    bool init(const ParticleEffectKind& sharedKind, const glm::vec3& position);
 
     // One frame of the effect: ages it by the frame time (seconds), runs the
     // update pass, draws the result and swaps the buffers. Without an update
     // program it only ages.
-    void renderEffect(float frameTime);
-    void updateParticles(float frameTime);
+    void renderEffect(float dt);
+    void updateParticles(float dt);
     void renderParticles();
 
     const ParticleEffectKind* kind = nullptr; // shared with every effect of the kind

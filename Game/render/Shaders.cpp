@@ -1,5 +1,6 @@
 #include "render/Shaders.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 
 #include <cstdio>
@@ -8,9 +9,9 @@
 
 namespace {
 
-const char* const billboardVertexPath = "./Quillmoor/Shader/billboardShader.vert";
-const char* const billboardGeometryPath = "./Quillmoor/Shader/billboardShader.geom";
-const char* const billboardFragmentPath = "./Quillmoor/Shader/billboardShader.frag";
+const std::string billboardVertexPath = shaderPath("billboardShader.vert");
+const std::string billboardGeometryPath = shaderPath("billboardShader.geom");
+const std::string billboardFragmentPath = shaderPath("billboardShader.frag");
 
 // What transform feedback captures from a particle update program, in buffer order.
 const char* const feedbackVaryings[] = {"type1", "position1", "velocity1", "age1"};
@@ -18,7 +19,7 @@ const char* const feedbackVaryings[] = {"type1", "position1", "velocity1", "age1
 constexpr GLsizei programLogSize = 1024; // characters, including the terminator
 
 struct ShaderStage {
-    ShaderStage(GLenum type, const std::string& path) : type(type), path(path) {}
+    ShaderStage(GLenum stageType, const std::string& sourcePath) : type(stageType), path(sourcePath) {}
 
     GLenum type;
     std::string path;

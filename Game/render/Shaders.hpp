@@ -8,7 +8,7 @@
 // The game's three program builders. Each returns a GL program name owned by
 // the caller, or 0 when no program could be built; none of them binds the
 // program or changes other GL state. Sources are read relative to the
-// working directory, below ./Quillmoor/Shader/.
+// working directory, where shaderPath (app/ContentPaths.hpp) puts them.
 
 // Vertex plus fragment program; compile and link status are not checked.
 GLuint loadShaders(const std::string& vertexPath, const std::string& fragmentPath);
@@ -32,7 +32,7 @@ GLint uniformLocation(GLuint program, const char* name);
 class ShaderProgram {
 public:
     ShaderProgram() = default;
-    explicit ShaderProgram(GLuint name) : name(name) {}
+    explicit ShaderProgram(GLuint programName) : name(programName) {}
     ~ShaderProgram() { release(); }
     ShaderProgram(ShaderProgram&& other) noexcept : name(std::exchange(other.name, 0)) {}
     ShaderProgram& operator=(ShaderProgram&& other) noexcept

@@ -1,5 +1,6 @@
 #include "render/ShadowMap.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/Game.hpp"
 #include "render/Shaders.hpp"
 
@@ -8,8 +9,8 @@
 
 namespace {
 
-const char* const depthDebugVertexShader = "./Quillmoor/Shader/depthDebugShader.vert";
-const char* const depthDebugFragmentShader = "./Quillmoor/Shader/depthDebugShader.frag";
+const std::string depthDebugVertexShader = shaderPath("depthDebugShader.vert");
+const std::string depthDebugFragmentShader = shaderPath("depthDebugShader.frag");
 
 // Uniforms written into the programs once.
 const char* const uniformDepthVP = "depthVP";

@@ -1,5 +1,6 @@
 #include "render/Skybox.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
@@ -12,10 +13,10 @@
 
 namespace {
 
-const char* const skyVertexShader = "./Quillmoor/Shader/skyboxVertexShader.vert";
-const char* const skyFragmentShader = "./Quillmoor/Shader/skyboxFragmentShader.frag";
-const char* const sphereFile = "./Quillmoor/Content/Models/Skybox/sphere.obj";
-const char* const skyFaceDirectory = "./Quillmoor/Content/Textures/Skybox/";
+const std::string skyVertexShader = shaderPath("skyboxVertexShader.vert");
+const std::string skyFragmentShader = shaderPath("skyboxFragmentShader.frag");
+const std::string sphereFile = contentPath("Models/Skybox/sphere.obj");
+const std::string skyFaceDirectory = contentPath("Textures/Skybox/");
 const char* const uniformMvp = "MVP";
 
 // A unit sphere scaled this far out lies well inside the camera's far plane
@@ -24,12 +25,12 @@ constexpr float skyRadius = 300.0f; // world units
 
 std::string skyFace(const char* name)
 {
-    return std::string(skyFaceDirectory) + name;
+    return skyFaceDirectory + name;
 }
 
 } // namespace
 
-Skybox::Skybox(Camera* camera) : camera(camera)
+Skybox::Skybox(Camera* viewCamera) : camera(viewCamera)
 {
     glGenVertexArrays(1, &vao);
 }

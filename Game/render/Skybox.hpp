@@ -15,7 +15,7 @@ class Texture;
 class Skybox {
 public:
     // Needs a current GL context: makes the sky's vertex array.
-    explicit Skybox(Camera* camera);
+    explicit Skybox(Camera* viewCamera);
     ~Skybox();
     Skybox(const Skybox&) = delete;
     Skybox& operator=(const Skybox&) = delete;

@@ -54,11 +54,11 @@ bool failImage(ILuint image)
 
 } // namespace
 
-TextureFilters textureFilters(int mipmapMode, int textureQuality)
+TextureFilters textureFilters(int mipmaps, int quality)
 {
-    const bool linear = textureQuality != 0;
+    const bool linear = quality != 0;
     const GLenum magFilter = linear ? GL_LINEAR : GL_NEAREST;
-    switch (mipmapMode) {
+    switch (mipmaps) {
     case 0:
         return {true, magFilter, magFilter};
     case 1:
@@ -72,7 +72,7 @@ TextureFilters textureFilters(int mipmapMode, int textureQuality)
     }
 }
 
-Texture::Texture(const std::string& path) : path(path), target(GL_TEXTURE_2D) {}
+Texture::Texture(const std::string& picturePath) : path(picturePath), target(GL_TEXTURE_2D) {}
 
 Texture::Texture(const std::string& positiveX, const std::string& negativeX,
                  const std::string& positiveY, const std::string& negativeY,

@@ -16,7 +16,7 @@ struct TextureFilters {
 // The filter table: mip-map mode (0 off, 1 nearest, 2 linear) picks the
 // minification filter family, texture quality (0 nearest, 1 linear) the
 // rest; magnification follows the quality alone.
-TextureFilters textureFilters(int mipmapMode, int textureQuality);
+TextureFilters textureFilters(int mipmaps, int quality);
 
 // An image-backed texture: a 2D picture from one PNG, or a cube map from six.
 // The sampling filter is written at every bind from the current render
@@ -25,7 +25,7 @@ TextureFilters textureFilters(int mipmapMode, int textureQuality);
 class Texture {
 public:
     // A 2D texture of one file.
-    explicit Texture(const std::string& path);
+    explicit Texture(const std::string& picturePath);
     // A cube map; faces in GL order: positive X, negative X, positive Y,
     // negative Y, positive Z, negative Z.
     Texture(const std::string& positiveX, const std::string& negativeX,

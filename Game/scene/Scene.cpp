@@ -1,5 +1,6 @@
 #include "scene/Scene.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
 #include "app/Input.hpp"
@@ -31,8 +32,7 @@
 
 namespace {
 
-const std::string modelDirectory = "./Quillmoor/Content/Models/";
-const std::string shaderDirectory = "./Quillmoor/Shader/";
+const std::string modelDirectory = contentPath("Models/");
 
 // Where damage traps fire from and aim at, above their own and the target's
 // positions; the negative speed sends the book towards the reference point.
@@ -85,7 +85,7 @@ const ModelFile modelFiles[] = {
 
 ShaderProgram loadProgram(const char* name)
 {
-    return ShaderProgram(loadShaders(shaderDirectory + name + ".vert", shaderDirectory + name + ".frag"));
+    return ShaderProgram(loadShaders(shaderPath(std::string(name) + ".vert"), shaderPath(std::string(name) + ".frag")));
 }
 
 bool isEnemy(const SceneObject& object)
@@ -95,11 +95,11 @@ bool isEnemy(const SceneObject& object)
 
 } // namespace
 
-ItemDrop dropForRoll(int roll, bool cheatMode)
+ItemDrop dropForRoll(int roll, bool cheatOn)
 {
-    const int healthFrom = cheatMode ? 1 : 91;
-    const int moneyFrom = cheatMode ? 31 : 95;
-    const int killFrom = cheatMode ? 61 : 100;
+    const int healthFrom = cheatOn ? 1 : 91;
+    const int moneyFrom = cheatOn ? 31 : 95;
+    const int killFrom = cheatOn ? 61 : 100;
     if (roll >= killFrom)
         return {ModelKillPowerUp, KindKillPowerUp};
     if (roll >= moneyFrom)

@@ -54,7 +54,7 @@ struct ItemDrop {
 // The drop table for a roll from 1 to 100. Without cheat mode: coin 90 %,
 // health 4 %, money 5 %, kill 1 %; with cheat mode no coin, and health 30 %,
 // money 30 %, kill 40 %.
-ItemDrop dropForRoll(int roll, bool cheatMode);
+ItemDrop dropForRoll(int roll, bool cheatOn);
 
 // The world of a match: every object, the model table, the programs, the
 // physics world and the camera. Objects live in `objects` in creation order,

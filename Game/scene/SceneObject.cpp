@@ -79,8 +79,8 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
 
     glUseProgram(program);
     const LitLocations& at = litLocations();
-    const glm::mat4 viewProjection = projection * view;
-    uploadMatrix(at.mvp, viewProjection * modelMatrix);
+    const glm::mat4 passViewProjection = projection * view;
+    uploadMatrix(at.mvp, passViewProjection * modelMatrix);
     uploadMatrix(at.model, modelMatrix);
     glUniform3fv(at.lightPosition, 1, glm::value_ptr(lightPosition));
     glUniform3fv(at.cameraPosition, 1, glm::value_ptr(cameraEye));
@@ -108,12 +108,12 @@ void SceneObject::draw(const glm::mat4& projection, const glm::mat4& view)
 
         glCullFace(GL_FRONT);
         const glm::mat4 area = areaSphereMatrix(modelMatrix, trapType);
-        uploadMatrix(at.mvp, viewProjection * area);
+        uploadMatrix(at.mvp, passViewProjection * area);
         areaModel->render();
 
         glCullFace(GL_BACK);
         const glm::mat4 turned = glm::rotate(area, 180.0f * degreesToRadians, glm::vec3(0.0f, 1.0f, 0.0f));
-        uploadMatrix(at.mvp, viewProjection * turned);
+        uploadMatrix(at.mvp, passViewProjection * turned);
         areaModel->render();
 
         glDepthMask(GL_TRUE);

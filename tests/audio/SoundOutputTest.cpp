@@ -51,14 +51,14 @@ protected:
         std::ifstream file(mixFile, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::size_t count = bytes.size() / sizeof(int16_t);
-        const std::size_t window = std::min(count, static_cast<std::size_t>(seconds * outputRate * outputChannels));
-        if (window == 0)
+        const std::size_t newest = std::min(count, static_cast<std::size_t>(seconds * outputRate * outputChannels));
+        if (newest == 0)
             return 0.0;
         const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
         double sum = 0.0;
-        for (std::size_t i = count - window; i < count; ++i)
+        for (std::size_t i = count - newest; i < count; ++i)
             sum += static_cast<double>(samples[i]) * samples[i];
-        return std::sqrt(sum / static_cast<double>(window)) / 32768.0;
+        return std::sqrt(sum / static_cast<double>(newest)) / 32768.0;
     }
 
     std::string mixFile;

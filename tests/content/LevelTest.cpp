@@ -3,6 +3,7 @@
 // (Bullet triangle meshes), checked against the enemy routes, the brain and the
 // player's start.
 
+#include "app/ContentPaths.hpp"
 #include "gameplay/Enemy.hpp"
 #include "physics/PhysicsWorld.hpp"
 
@@ -28,8 +29,8 @@
 
 namespace {
 
-const char* const floorPath = "./Quillmoor/Content/Models/Map/map_bottom.obj";
-const char* const wallsPath = "./Quillmoor/Content/Models/Map/map_walls.obj";
+const std::string floorPath = contentPath("Models/Map/map_bottom.obj");
+const std::string wallsPath = contentPath("Models/Map/map_walls.obj");
 constexpr unsigned modelImportFlags = 0x4A; // join identical vertices, triangulate, smooth normals
 constexpr unsigned triangleBudget = 8000;
 constexpr float maxSlopeDegrees = 12.0f;
@@ -94,8 +95,8 @@ public:
 
     LevelWorld() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration)
     {
-        addLevelMesh(floorPath, floorGroup);
-        addLevelMesh(wallsPath, wallsGroup);
+        addLevelMesh(floorPath.c_str(), floorGroup);
+        addLevelMesh(wallsPath.c_str(), wallsGroup);
         world.updateAabbs();
     }
 
@@ -254,7 +255,7 @@ TEST_P(RouteTest, FirstWaypointClearsTheFloor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, testing::Range(0, routeCount),
-                         [](const testing::TestParamInfo<int>& info) { return "Route" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& testCase) { return "Route" + std::to_string(testCase.param); });
 
 // A boss walks each route the way the game moves it: its box body in the
 // game's physics world with the real level, the world stepped once a frame
@@ -301,9 +302,9 @@ TEST_P(BossWalkTest, BossBodyWalksTheWholeRoute)
 
 INSTANTIATE_TEST_SUITE_P(RoutesAndFrameRates, BossWalkTest,
                          testing::Combine(testing::Range(0, routeCount), testing::Values(60, 30, 15)),
-                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             return "Route" + std::to_string(std::get<0>(info.param)) + "At" +
-                                    std::to_string(std::get<1>(info.param)) + "Fps";
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& testCase) {
+                             return "Route" + std::to_string(std::get<0>(testCase.param)) + "At" +
+                                    std::to_string(std::get<1>(testCase.param)) + "Fps";
                          });
 
 // The brain stands on level floor at y 0 (its box x -2..2, z -2.5..2.5) and the
@@ -393,8 +394,8 @@ struct ImportedMesh {
 TEST(LevelFiles, StayWithinBudgetAndPlayArea)
 {
     unsigned triangles = 0;
-    for (const char* path : {floorPath, wallsPath}) {
-        ImportedMesh model(path);
+    for (const std::string& path : {floorPath, wallsPath}) {
+        ImportedMesh model(path.c_str());
         ASSERT_NE(model.scene, nullptr);
         for (unsigned m = 0; m < model.scene->mNumMeshes; ++m) {
             const aiMesh* mesh = model.scene->mMeshes[m];
@@ -415,8 +416,8 @@ TEST(LevelFiles, StayWithinBudgetAndPlayArea)
 // the side from which its winding is counter-clockwise, the side the game draws.
 TEST(LevelFiles, FacesCarryUvsAndNormalsOnTheirFrontSide)
 {
-    for (const char* path : {floorPath, wallsPath}) {
-        ImportedMesh model(path);
+    for (const std::string& path : {floorPath, wallsPath}) {
+        ImportedMesh model(path.c_str());
         ASSERT_NE(model.scene, nullptr);
         for (unsigned m = 0; m < model.scene->mNumMeshes; ++m) {
             const aiMesh* mesh = model.scene->mMeshes[m];
@@ -446,8 +447,8 @@ bool isPowerOfTwo(int size)
 TEST(LevelFiles, MaterialTexturesResolveFromTheProjectRoot)
 {
     ilInit();
-    for (const char* path : {floorPath, wallsPath}) {
-        ImportedMesh model(path);
+    for (const std::string& path : {floorPath, wallsPath}) {
+        ImportedMesh model(path.c_str());
         ASSERT_NE(model.scene, nullptr);
         for (unsigned m = 0; m < model.scene->mNumMeshes; ++m) {
             const unsigned material = model.scene->mMeshes[m]->mMaterialIndex;

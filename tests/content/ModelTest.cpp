@@ -222,8 +222,8 @@ TEST_P(ObjModel, FitsItsFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ObjModel, ::testing::ValuesIn(objModels),
-                         [](const ::testing::TestParamInfo<ModelCase>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<ModelCase>& testCase) {
+                             std::string name = testCase.param.file;
                              name = name.substr(0, name.find('.'));
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;

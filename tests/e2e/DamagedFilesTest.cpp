@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"million digit width", "width=" + std::string(1000000, '9') + ";\n"},
                     SizeCase{"absurd size", "width=100000;\nheight=100000;\n"},
                     SizeCase{"one past the largest", "width=16385;\nheight=450;\n"}),
-    [](const testing::TestParamInfo<SizeCase>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<SizeCase>& testCase) {
+        std::string name = testCase.param.name;
         for (char& c : name)
             c = c == ' ' ? '_' : c;
         return name;

@@ -140,7 +140,7 @@ TEST_F(Models, MaterialTexturesComeFromTheWorkingDirectoryWithWhiteStandIns)
     const Case cases[] = {
         {"threeTriangles.obj", "./Quillmoor/Content/Textures/red.png",
          "Loaded texture ./Quillmoor/Content/Textures/red.png\n"},
-        {"twoMeshes.obj", whiteTexturePath,
+        {"twoMeshes.obj", whiteTexturePath.c_str(),
          "Error loading texture.\nCould not load texture ./Quillmoor/Content/Textures/missing.png\n"},
     };
     for (const Case& c : cases) {

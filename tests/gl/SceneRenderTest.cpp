@@ -1,6 +1,7 @@
 #include "support/GlContext.hpp"
 #include "support/MatchScene.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/Game.hpp"
 #include "app/Input.hpp"
 #include "gameplay/Trap.hpp"
@@ -22,9 +23,8 @@
 
 namespace {
 
-const std::string shaderPath = "./Quillmoor/Shader/";
 const std::string cubeFile = std::string(QUILLMOOR_TEST_DATA) + "/scene/cube.obj";
-const std::string sphereFile = "./Quillmoor/Content/Models/Skybox/sphere.obj";
+const std::string sphereFile = contentPath("Models/Skybox/sphere.obj");
 
 // A small frame, so the software renderer stays quick; the shadow map takes
 // the same size.
@@ -38,7 +38,7 @@ const glm::vec3 awayFromTheLight(3.0f, 0.0f, -22.5f);
 
 GLuint program(const char* name)
 {
-    return loadShaders(shaderPath + name + ".vert", shaderPath + name + ".frag");
+    return loadShaders(shaderPath(std::string(name) + ".vert"), shaderPath(std::string(name) + ".frag"));
 }
 
 class StillObject : public SceneObject {

@@ -1,5 +1,6 @@
 #include "support/GlContext.hpp"
 
+#include "app/ContentPaths.hpp"
 #include "app/Game.hpp"
 #include "render/Light.hpp"
 #include "render/Shaders.hpp"
@@ -13,12 +14,11 @@
 
 namespace {
 
-const std::string shaderPath = "./Quillmoor/Shader/";
 const glm::vec3 lookedAt(0.0f, -3.0f, -23.0f);
 
 GLuint program(const char* name)
 {
-    return loadShaders(shaderPath + name + ".vert", shaderPath + name + ".frag");
+    return loadShaders(shaderPath(std::string(name) + ".vert"), shaderPath(std::string(name) + ".frag"));
 }
 
 glm::mat4 readMatrix(GLuint program, const char* name)
@@ -143,10 +143,10 @@ TEST_F(ShadowMapInit, DepthOnlyFramebufferWithAComparingDepthTextureOfTheWindows
     const struct {
         int width;
         int height;
-    } windows[] = {{800, 600}, {320, 180}};
-    for (const auto& window : windows) {
-        screenWidth = window.width;
-        screenHeight = window.height;
+    } sizes[] = {{800, 600}, {320, 180}};
+    for (const auto& size : sizes) {
+        screenWidth = size.width;
+        screenHeight = size.height;
         ShadowMap shadowMap;
         ASSERT_TRUE(init(shadowMap));
 
@@ -166,8 +166,8 @@ TEST_F(ShadowMapInit, DepthOnlyFramebufferWithAComparingDepthTextureOfTheWindows
         EXPECT_EQ(readBuffer, GL_NONE);
 
         glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture);
-        EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), window.width);
-        EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), window.height);
+        EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), size.width);
+        EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), size.height);
         EXPECT_EQ(levelParameter(GL_TEXTURE_INTERNAL_FORMAT), GL_DEPTH_COMPONENT24);
         EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
         EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);

@@ -85,8 +85,8 @@ TEST_F(SkyboxDraw, LeavesCullFaceModeAndDepthFunctionAsTheyWere)
 TEST_F(SkyboxDraw, FillsTheWholeViewFromInsideAndWritesItsDepth)
 {
     // Looking up into the sky and along the horizon from the camera's start place.
-    for (const glm::vec3 target : {glm::vec3(0.0f, 3.0f, 15.0f), glm::vec3(0.0f, 40.0f, 5.0f)}) {
-        camera.target = target;
+    for (const glm::vec3 aim : {glm::vec3(0.0f, 3.0f, 15.0f), glm::vec3(0.0f, 40.0f, 5.0f)}) {
+        camera.target = aim;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         skybox->draw();
 
@@ -95,7 +95,7 @@ TEST_F(SkyboxDraw, FillsTheWholeViewFromInsideAndWritesItsDepth)
         int uncovered = 0;
         for (size_t i = 0; i < colour.size(); i += 4)
             uncovered += colour[i] == 255 && colour[i + 1] == 0 && colour[i + 2] == 255;
-        EXPECT_EQ(uncovered, 0) << "looking at y " << target.y;
+        EXPECT_EQ(uncovered, 0) << "looking at y " << aim.y;
 
         std::vector<float> depth(width * height);
         glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());

@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowDraw{"won", [](Scene&, Hud& hud) { hud.drawEndScreen(1.0f); }, true},
                     WindowDraw{"lost", [](Scene&, Hud& hud) { hud.drawEndScreen(0.0f); }, true},
                     WindowDraw{"match HUD", [](Scene&, Hud& hud) { hud.draw(); }, false}),
-    [](const testing::TestParamInfo<WindowDraw>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<WindowDraw>& testCase) {
+        std::string name = testCase.param.name;
         for (char& c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;

@@ -13,7 +13,7 @@ class OffscreenTarget {
 public:
     using Pixel = std::array<unsigned char, 4>;
 
-    OffscreenTarget(int width, int height) : width(width), height(height)
+    OffscreenTarget(int targetWidth, int targetHeight) : width(targetWidth), height(targetHeight)
     {
         glGetIntegerv(GL_VIEWPORT, previousViewport.data());
         glGenRenderbuffers(2, renderbuffers);

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrainCase{"EnemyAtFourContactPoints", {2, 2, 2, 2}, true},
                     BrainCase{"Boss", {KindBoss, KindBoss}, true},
                     BrainCase{"OthersDoNothing", {0, 1, 3, 4, 5, 6, 11, 99}, false}),
-    [](const testing::TestParamInfo<BrainCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BrainCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(BrainHealth, EachArrivingEnemyCostsItsShare)
 {
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AimCase{"ReachIgnoresHeight", {1, 0, 1}, {0, 30, 0}, true},
                     AimCase{"ThroughTheLedgeToTheFloor", {10, 0, 0}, {10, 1, 1}, true},
                     AimCase{"OffTheFloor", {30, 0, 0}, {30, 1, 0}, false}),
-    [](const testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AimCase>& testCase) { return std::string(testCase.param.name); });
 
 struct BlockCase {
     int otherKind;

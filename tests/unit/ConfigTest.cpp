@@ -59,7 +59,7 @@ TEST_P(ConfigTable, ParsesLikeTheGame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigTable, testing::ValuesIn(configCases),
-                         [](const testing::TestParamInfo<ConfigCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ConfigCase>& testCase) { return testCase.param.name; });
 
 TEST(ConfigNumbers, MillionDigitSizesStopAtTheEndsOfInt)
 {

@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct Contact {
 // Stands in for a game object: notes every onCollision in a shared log.
 class RecordingObject : public SceneObject {
 public:
-    RecordingObject(int objectKind, std::vector<Contact>& log) : log(log) { kind = objectKind; }
+    RecordingObject(int objectKind, std::vector<Contact>& contactLog) : log(contactLog) { kind = objectKind; }
     void update(float) override {}
     void onCollision(int otherKind, const glm::vec3& contactPoint) override
     {
@@ -103,6 +104,8 @@ btRigidBody* createBody(PhysicsWorld& physics, Family family, SceneObject* objec
     case Family::Trap: body = physics.createTrapBody(); break;
     case Family::TrapArea: return createTrapArea(physics, at, object, false);
     }
+    if (body == nullptr)
+        throw std::invalid_argument("no body for this family");
     body->setUserPointer(object);
     if (family != Family::Floor && family != Family::Walls)
         moveTo(body, at);
@@ -197,9 +200,9 @@ TEST_P(CollisionTable, OnlyTheListedPairsTouch)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPairOfBodies, CollisionTable, testing::ValuesIn(everyPair()),
-                         [](const testing::TestParamInfo<PairCase>& info) {
-                             return std::string(familyName(info.param.first)) + "With" +
-                                    familyName(info.param.second);
+                         [](const testing::TestParamInfo<PairCase>& testCase) {
+                             return std::string(familyName(testCase.param.first)) + "With" +
+                                    familyName(testCase.param.second);
                          });
 
 struct CatalogueEntry {
@@ -263,8 +266,8 @@ TEST_P(BodyCatalogue, BuildsTheBodyAsListed)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoxBody, BodyCatalogue, testing::ValuesIn(catalogue),
-                         [](const testing::TestParamInfo<CatalogueEntry>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CatalogueEntry>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 TEST(PhysicsWorld, BuildsTheWorldWithGravityTheContactDispatchAndTheSilentDrawer)
@@ -506,8 +509,8 @@ INSTANTIATE_TEST_SUITE_P(ObjectsOfThePair, ContactDispatch,
                          testing::Values(DispatchCase{"BothObjects", true, true},
                                          DispatchCase{"FirstWithout", false, true},
                                          DispatchCase{"SecondWithout", true, false}),
-                         [](const testing::TestParamInfo<DispatchCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DispatchCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 // In a real step every contact point reaches both objects, one right after the

@@ -18,8 +18,8 @@ namespace {
 // A bodiless object that writes its updates and its destruction to a log.
 class Probe : public SceneObject {
 public:
-    Probe(std::string name, std::vector<std::string>& log, int objectKind = KindDefault)
-        : name(std::move(name)), log(log)
+    Probe(std::string probeName, std::vector<std::string>& probeLog, int objectKind = KindDefault)
+        : name(std::move(probeName)), log(probeLog)
     {
         kind = objectKind;
     }
