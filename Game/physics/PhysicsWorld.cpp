@@ -123,36 +123,6 @@ bool smoothLevelEdges(btManifoldPoint& contactPoint, const btCollisionObjectWrap
     return false;
 }
 
-bool groupsMeet(const btBroadphaseProxy* first, const btBroadphaseProxy* second)
-{
-    return (first->m_collisionFilterGroup & second->m_collisionFilterMask) != 0 &&
-           (second->m_collisionFilterGroup & first->m_collisionFilterMask) != 0;
-}
-
-bool isFamily(const btBroadphaseProxy* proxy, int group, int mask)
-{
-    return proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == filterMask(mask);
-}
-
-bool isTrapOnFloor(const btBroadphaseProxy* first, const btBroadphaseProxy* second)
-{
-    return isFamily(first, GroupLevel, floorCollisionMask) && isFamily(second, GroupProjectile, trapCollisionMask);
-}
-
-// The pairs the world tests for contact: those whose groups and masks meet,
-// less a trap box with the floor. A trap's box reaches 1.85 units into the
-// floor below it, so that pair costs a penetration search on every step, and
-// nothing reacts to it: a trap passes over the floor's contacts, and the
-// floor over every contact.
-struct ContactPairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override
-    {
-        return groupsMeet(first, second) && !isTrapOnFloor(first, second) && !isTrapOnFloor(second, first);
-    }
-};
-
-ContactPairFilter contactPairFilter;
-
 SceneObject* objectOf(void* collisionObject)
 {
     return static_cast<SceneObject*>(static_cast<btCollisionObject*>(collisionObject)->getUserPointer());
@@ -168,7 +138,6 @@ PhysicsWorld::PhysicsWorld()
     solver = new btSequentialImpulseConstraintSolver();
     dynamicsWorld = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collisionConfiguration);
     dynamicsWorld->setGravity(gravity);
-    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&contactPairFilter);
     // The F12 wireframes: drawing stays off until the frame switches it on.
     bulletDebug.createResources();
     dynamicsWorld->setDebugDrawer(&bulletDebug);

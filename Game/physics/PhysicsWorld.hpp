@@ -26,8 +26,6 @@ constexpr int enemyCollisionMask = GroupLevel | GroupPlayer | GroupProjectile | 
 constexpr int brainCollisionMask = GroupPlayer | GroupEnemy | GroupProjectile;                     // 44
 constexpr int itemCollisionMask = GroupPlayer;                                                     // 4
 constexpr int bookCollisionMask = GroupLevel | GroupEnemy;                                         // 10
-// A trap meets the walls; the world never tests it against the floor, which
-// it stands in and which nothing reacts to (the pair filter in PhysicsWorld.cpp).
 constexpr int trapCollisionMask = GroupLevel | GroupProjectile | GroupBrain;                       // 98
 constexpr int trapAreaCollisionMask = GroupEnemy;                                                  // 8
 constexpr int wallsCollisionMask = GroupLevel | GroupPlayer | GroupEnemy | GroupItem | GroupProjectile;    // 62

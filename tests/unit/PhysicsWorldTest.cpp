@@ -128,13 +128,10 @@ int kindOf(Family family)
     return KindDefault;
 }
 
-// The pairs that can touch at all; every other pair passes through. A trap
-// and the floor are never tested against each other: no object reacts to
-// that contact, and a trap's box stands deep in the floor, which makes it the
-// dearest contact to find.
+// The pairs that can touch at all; every other pair passes through.
 const std::vector<std::pair<Family, Family>> touchingPairs = {
     {Family::Floor, Family::Player}, {Family::Floor, Family::Enemy},
-    {Family::Floor, Family::Book},
+    {Family::Floor, Family::Book},   {Family::Floor, Family::Trap},
     {Family::Walls, Family::Player}, {Family::Walls, Family::Enemy},
     {Family::Walls, Family::Book},   {Family::Walls, Family::Trap},
     {Family::Player, Family::Enemy}, {Family::Player, Family::Item},
