@@ -273,6 +273,8 @@ bool loadMatch(Match& match)
         return false;
     match.waves = std::make_unique<WaveManager>(match.scene.get(), match.hud.get());
     match.waves->start();
+    // The match is past the title, as in the game.
+    match.hud->releaseTitlePicture();
     return true;
 }
 

@@ -207,6 +207,7 @@ void Game::runTitleFrame(Hud& hud)
     glfwSetInputMode(window, GLFW_STICKY_KEYS, 0);
     glfwSetInputMode(window, GLFW_STICKY_KEYS, 1);
     glfwSetInputMode(window, GLFW_STICKY_MOUSE_BUTTONS, 1);
+    hud.releaseTitlePicture();
 }
 
 // Start-up milestones for the trace (the bench times them): the first

@@ -312,6 +312,11 @@ void Hud::drawLoadingScreen()
     restoreRenderState();
 }
 
+void Hud::releaseTitlePicture()
+{
+    destroyTexture(loadingTexture);
+}
+
 void Hud::drawEndScreen(float victory)
 {
     // Render state: as drawLoadingScreen; the score is drawn over the won picture.

@@ -82,6 +82,9 @@ public:
 
     // The loading (title) picture over the whole window; no buffer swap.
     void drawLoadingScreen();
+    // Lets the title picture go once the match has begun: the title never
+    // comes back, and its full-window picture with mip-maps is large.
+    void releaseTitlePicture();
 
     // The won picture with the score when `victory` is non-zero, else the
     // lost picture.

@@ -79,6 +79,8 @@ bool Model::loadMesh(const std::string& path)
             upload(vertices);
         else if (scene == nullptr)
             debugTrace("Could not load " + path + ": the file has no node tree");
+        if (ok && numBones == 0)
+            dropImportedScene();
     }
     glBindVertexArray(0);
     return ok;
@@ -117,6 +119,14 @@ bool Model::readScene(const aiScene* importedScene, VertexData& vertices)
     for (unsigned i = 0; i < importedScene->mNumMeshes; ++i)
         initMesh(i, importedScene->mMeshes[i], vertices);
     return true;
+}
+
+// Only a skinned model walks its node tree again (the skeletal animation);
+// every other model has all it draws in its buffers, entries and textures.
+void Model::dropImportedScene()
+{
+    importer.FreeScene();
+    scene = nullptr;
 }
 
 void Model::forgetScene()

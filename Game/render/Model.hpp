@@ -59,7 +59,8 @@ extern const std::string whiteTexturePath;
 
 // One model file (OBJ with its materials, or the player's COLLADA skeleton)
 // packed into one vertex array with five shared buffers, one draw per mesh.
-// The imported scene stays alive for the skeletal animation.
+// The imported scene of a skinned model stays alive for the skeletal
+// animation; a model without bones lets it go once it is uploaded.
 class Model {
 public:
     Model() = default;
@@ -104,7 +105,7 @@ public:
     std::vector<std::unique_ptr<Texture>> textures; // by material index
     std::vector<BoneInfo> boneInfo;                 // by bone index
     std::map<std::string, uint32_t> boneMapping;    // bone name to bone index
-    const aiScene* scene = nullptr;                 // owned by importer
+    const aiScene* scene = nullptr;                 // owned by importer; null without bones
     Assimp::Importer importer;
     aiMatrix4x4 globalInverseTransform; // inverse of the root node's transformation
     uint32_t numBones = 0;
@@ -112,6 +113,8 @@ public:
     GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
 
 private:
+    void dropImportedScene();
+
     // One node of the scene's tree, in the order a walk from the root meets
     // them: every parent comes before its children.
     struct SkeletonNode {

@@ -1,6 +1,7 @@
 #include "app/Game.hpp"
 #include "app/Input.hpp"
 #include "hud/Hud.hpp"
+#include "render/Texture.hpp"
 #include "support/HudFiles.hpp"
 
 #include <GL/glew.h>
@@ -104,6 +105,20 @@ TEST_P(HudAspect, LoadingScreenUsesThePictureOfTheWindowsAspect)
     GLint boundVao = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundVao);
     EXPECT_EQ(boundVao, 0);
+}
+
+TEST_F(HudDrawing, TitlePictureGoesOnceReleasedAndTheMatchPicturesStay)
+{
+    loadedHud();
+    const GLuint title = hud->loadingTexture->textureId;
+    ASSERT_TRUE(glIsTexture(title));
+
+    hud->releaseTitlePicture();
+
+    EXPECT_EQ(hud->loadingTexture, nullptr);
+    EXPECT_FALSE(glIsTexture(title));
+    for (const Texture* kept : {hud->helpTexture, hud->winTexture, hud->loseTexture, hud->coinTexture})
+        EXPECT_TRUE(glIsTexture(kept->textureId));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HudAspect,

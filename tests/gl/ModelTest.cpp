@@ -302,6 +302,26 @@ TEST_F(ModelDrawing, RenderDepthDrawsWithoutCounting)
     EXPECT_EQ(triangleCount, 3);
 }
 
+// Only a skinned model keeps its imported scene, which the animation walks
+// every frame; the others hold what they draw on the GL side alone.
+TEST_F(Models, OnlySkinnedModelsKeepTheirImportedScene)
+{
+    provideWhiteTexture();
+    struct Case {
+        const char* file;
+        bool keepsScene;
+    };
+    for (const Case& c : {Case{"twoMeshes.obj", false}, Case{"sharedBones.dae", true},
+                          Case{"bendingTip.dae", true}}) {
+        SCOPED_TRACE(c.file);
+        Model model;
+        ASSERT_TRUE(model.loadMesh(modelPath(c.file)));
+        EXPECT_EQ(model.scene != nullptr, c.keepsScene);
+        EXPECT_EQ(model.importer.GetScene() != nullptr, c.keepsScene);
+        EXPECT_FALSE(model.entries.empty());
+    }
+}
+
 // The bone matrix of "Tip" applied to a point one unit above the joint: the
 // file turns it about z by 90 degrees a second (1000 ticks a second).
 TEST_F(Models, AnimationFromFileTurnsTheTip)
