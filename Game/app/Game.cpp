@@ -7,6 +7,7 @@
 #include "audio/Sound.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
+#include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 
 #include <GL/glew.h>
@@ -44,6 +45,14 @@ void reloadCoreEntryPoints()
 bool titleStartRequested(int firstSpaceRead, int secondSpaceRead)
 {
     return firstSpaceRead == GLFW_PRESS && secondSpaceRead == GLFW_RELEASE;
+}
+
+std::vector<std::string> startPicturePaths(int width, int height)
+{
+    std::vector<std::string> paths = hudPicturePaths(width, height);
+    const std::vector<std::string> sky = skyFacePaths();
+    paths.insert(paths.end(), sky.begin(), sky.end());
+    return paths;
 }
 
 bool windowSizeAllowed(int width, int height)

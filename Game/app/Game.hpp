@@ -3,6 +3,8 @@
 #include "app/Config.hpp"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct GLFWwindow;
 class Hud;
@@ -34,6 +36,10 @@ bool titleStartRequested(int firstSpaceRead, int secondSpaceRead);
 constexpr int smallestWindowSide = 1;
 constexpr int largestWindowSide = 16384;
 bool windowSizeAllowed(int width, int height);
+
+// Every picture file of the start that is known before anything loads, in
+// the order the start loads them: the HUD's, then the sky's faces.
+std::vector<std::string> startPicturePaths(int width, int height);
 
 // The match outcome after a wave-manager update; Lost wins over Won.
 GameState stateAfterMatchUpdate(GameState state, bool won, bool lost);

@@ -16,12 +16,12 @@ constexpr int atlasCells = 16;          // cells per row and per column of an at
 constexpr float cellSpan = 0.0625f;     // 1 / 16 of the atlas in each direction
 constexpr float glyphRowShift = 0.09f;  // cells the sampled glyph window lies below its grid row
 
-const std::string atlasPaths[] = {
+} // namespace
+
+const std::string fontAtlasPaths[fontCount] = {
     contentPath("Fonts/font1.png"),        // 0: HUD font
     contentPath("Fonts/font_message.png"), // 1: message font
 };
-
-} // namespace
 
 void appendQuad(std::vector<glm::vec2>& out, const ScreenRect& rect)
 {
@@ -116,11 +116,11 @@ Font::~Font()
 
 bool Font::init(int fontIndex)
 {
-    if (fontIndex < 0 || fontIndex >= int(std::size(atlasPaths))) {
+    if (fontIndex < 0 || fontIndex >= int(std::size(fontAtlasPaths))) {
         debugTrace("No font atlas for font " + std::to_string(fontIndex));
         return false;
     }
-    texture = std::make_unique<Texture>(atlasPaths[fontIndex]);
+    texture = std::make_unique<Texture>(fontAtlasPaths[fontIndex]);
     if (!texture->load())
         return false;
     debugTrace("Font Texture loaded!");

@@ -20,6 +20,10 @@ constexpr GLint screenPositionAttribute = 0;
 constexpr GLint screenUvAttribute = 1;
 constexpr GLint hudTextureUnit = 2;
 
+// The glyph atlas of each font, by font index.
+constexpr int fontCount = 2;
+extern const std::string fontAtlasPaths[fontCount]; // 0: HUD font, 1: message font
+
 // A rectangle in window pixels (origin at the lower-left corner, y upwards),
 // or in texture coordinates.
 struct ScreenRect {

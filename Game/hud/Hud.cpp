@@ -51,6 +51,21 @@ std::string fullScreenPicturePath(const std::string& name, int width, int height
     return hudPictureFolder + name + variant;
 }
 
+std::vector<std::string> hudPicturePaths(int width, int height)
+{
+    std::vector<std::string> paths = {fullScreenPicturePath("loadingScreen", width, height)};
+    paths.insert(paths.end(), std::begin(fontAtlasPaths), std::end(fontAtlasPaths));
+    for (const char* name : {"win", "lose"})
+        paths.push_back(fullScreenPicturePath(name, width, height));
+    paths.push_back(hudPictureFolder + "healthbar.png");
+    paths.push_back(hudPictureFolder + "health.png");
+    paths.push_back(fullScreenPicturePath("help", width, height));
+    for (const char* picture : {"crosshair.png", "coin.png", "selection_1.png", "selection_2.png",
+                                "selection_3.png", "selection_none.png"})
+        paths.push_back(hudPictureFolder + picture);
+    return paths;
+}
+
 ScreenRect fullWindowRect(int width, int height)
 {
     return {0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height)};
@@ -314,7 +329,7 @@ void Hud::drawLoadingScreen()
 
 void Hud::releaseTitlePicture()
 {
-    destroyTexture(loadingTexture);
+    loadingTexture.reset();
 }
 
 void Hud::drawEndScreen(float victory)

@@ -24,6 +24,10 @@ bool useWidescreenPictures(int width, int height);
 // "lose") in the variant that suits the window.
 std::string fullScreenPicturePath(const std::string& name, int width, int height);
 
+// Every picture file the HUD loads for a window of this size, fonts included,
+// in the order it loads them: the title picture first.
+std::vector<std::string> hudPicturePaths(int width, int height);
+
 ScreenRect fullWindowRect(int width, int height);
 // The brain-health fill grows upwards from y 29 to at most 235.
 ScreenRect healthFillRect(int brainHealth, int maxBrainHealth);

@@ -30,6 +30,12 @@ std::string skyFace(const char* name)
 
 } // namespace
 
+std::vector<std::string> skyFacePaths()
+{
+    return {skyFace("moon_posx.png"), skyFace("moon_negx.png"), skyFace("moon_posy.png"),
+            skyFace("moon_negy.png"), skyFace("moon_posz.png"), skyFace("moon_negz.png")};
+}
+
 Skybox::Skybox(Camera* viewCamera) : camera(viewCamera)
 {
     glGenVertexArrays(1, &vao);
@@ -49,9 +55,8 @@ bool Skybox::init()
     mvpLocation = uniformLocation(program, uniformMvp);
     modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
 
-    cubeTexture = std::make_unique<Texture>(skyFace("moon_posx.png"), skyFace("moon_negx.png"),
-                                            skyFace("moon_posy.png"), skyFace("moon_negy.png"),
-                                            skyFace("moon_posz.png"), skyFace("moon_negz.png"));
+    const std::vector<std::string> faces = skyFacePaths();
+    cubeTexture = std::make_unique<Texture>(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5]);
     if (!cubeTexture->loadCube())
         return false;
 

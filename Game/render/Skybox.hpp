@@ -4,10 +4,15 @@
 #include <glm/mat4x4.hpp>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class Camera;
 class Model;
 class Texture;
+
+// The six faces of the sky's cube map, in GL face order.
+std::vector<std::string> skyFacePaths();
 
 // The night sky: a large sphere around the world origin with a six-sided cube
 // map, seen from inside. It is drawn first in the main pass and writes its

@@ -2,38 +2,22 @@
 
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
-
-#include <IL/il.h>
+#include "render/PictureFiles.hpp"
 
 #include <utility>
 
 namespace {
 
-// Starts an image read with the bottom row first, as the GL expects pictures.
-ILuint beginImage()
+void uploadPicture(GLenum target, GLint internalFormat, const DecodedPicture& picture)
 {
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    return image;
+    glTexImage2D(target, 0, internalFormat, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.pixels.data());
 }
 
-// Reads one picture into the bound image as 8-bit RGBA.
-bool readImage(const std::string& path)
+bool failPicture()
 {
-    if (!ilLoadImage(path.c_str()))
-        return false;
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    return true;
-}
-
-void uploadImage(GLenum target, GLint internalFormat)
-{
-    glTexImage2D(target, 0, internalFormat, ilGetInteger(IL_IMAGE_WIDTH),
-                 ilGetInteger(IL_IMAGE_HEIGHT), 0, GL_RGBA, GL_UNSIGNED_BYTE, ilGetData());
+    debugTrace("Error loading texture.");
+    return false;
 }
 
 // Textures are created on unit 0, left bound there with unit 0 active: the
@@ -42,14 +26,6 @@ void bindForCreation(GLenum target, GLuint textureId)
 {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(target, textureId);
-}
-
-bool failImage(ILuint image)
-{
-    ilGetError();
-    ilDeleteImages(1, &image);
-    debugTrace("Error loading texture.");
-    return false;
 }
 
 } // namespace
@@ -107,29 +83,27 @@ Texture& Texture::operator=(Texture&& other) noexcept
 
 bool Texture::load()
 {
-    ILuint image = beginImage();
-    if (!readImage(path))
-        return failImage(image);
+    const DecodedPicture picture = takePicture(path);
+    if (!picture.loaded)
+        return failPicture();
     glGenTextures(1, &textureId);
     bindForCreation(target, textureId);
     // Colour pictures are stored as sRGB so that sampling returns linear values.
-    uploadImage(target, GL_SRGB_ALPHA);
+    uploadPicture(target, GL_SRGB_ALPHA, picture);
     glGenerateMipmap(target);
-    ilDeleteImages(1, &image);
     return true;
 }
 
 bool Texture::loadCube()
 {
-    ILuint image = beginImage();
     glGenTextures(1, &textureId);
     bindForCreation(GL_TEXTURE_CUBE_MAP, textureId);
     for (int face = 0; face < 6; ++face) {
-        if (!readImage(cubePaths[face]))
-            return failImage(image);
-        uploadImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GL_RGBA);
+        const DecodedPicture picture = takePicture(cubePaths[face]);
+        if (!picture.loaded)
+            return failPicture();
+        uploadPicture(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GL_RGBA, picture);
     }
-    ilDeleteImages(1, &image);
     return true;
 }
 
