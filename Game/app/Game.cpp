@@ -7,6 +7,7 @@
 #include "audio/Sound.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
+#include "render/PictureFiles.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 
@@ -25,6 +26,7 @@ constexpr int fatalExitStatus = -1;
 
 [[noreturn]] void failStart(const char* reason)
 {
+    stopPictureReadAhead();
     debugTrace(reason);
     std::exit(fatalExitStatus);
 }

@@ -57,13 +57,19 @@ PictureReadAhead::PictureReadAhead(const std::vector<std::string>& paths)
 
 PictureReadAhead::~PictureReadAhead()
 {
+    stop();
+    runningReadAhead = nullptr;
+}
+
+void PictureReadAhead::stop()
+{
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
     changed.notify_all();
-    worker.join();
-    runningReadAhead = nullptr;
+    if (worker.joinable())
+        worker.join();
 }
 
 DecodedPicture PictureReadAhead::take(const std::string& path)
@@ -120,4 +126,10 @@ int PictureReadAhead::readyCount() const
 DecodedPicture takePicture(const std::string& path)
 {
     return runningReadAhead != nullptr ? runningReadAhead->take(path) : decodePicture(path);
+}
+
+void stopPictureReadAhead()
+{
+    if (runningReadAhead != nullptr)
+        runningReadAhead->stop();
 }

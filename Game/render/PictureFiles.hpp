@@ -35,6 +35,9 @@ public:
     // a listed file that the thread has not reached yet, or a file not
     // listed, is decoded by the caller.
     DecodedPicture take(const std::string& path);
+    // Lets the picture in hand finish and ends the thread; later takes decode
+    // for themselves.
+    void stop();
 
 private:
     enum class JobState { Queued, Decoding, Ready, Taken };
@@ -58,3 +61,7 @@ private:
 // The decoded picture of `path`: from the running read-ahead when there is
 // one, else decoded now.
 DecodedPicture takePicture(const std::string& path);
+
+// Stops the running read-ahead, if any: a start that ends the process early
+// must not leave the thread decoding while the process tears down.
+void stopPictureReadAhead();

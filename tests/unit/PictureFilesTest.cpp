@@ -79,12 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Without a read-ahead, and after one has ended, takePicture decodes the file itself.
-TEST(ReadAheadEnded, PicturesAreDecodedByTheLoadItself)
+// Without a read-ahead, once it is stopped (as a failed start does before it
+// ends the process) and after it has gone, every load still gets its picture.
+TEST(ReadAheadEnded, PicturesAreStillHandedOut)
 {
     expectSamePicture(takePicture(coin), coin);
     {
-        PictureReadAhead readAhead({coin});
+        PictureReadAhead readAhead({coin, crosshair, health});
+        stopPictureReadAhead();
+        for (const std::string& path : {health, coin, crosshair}) {
+            SCOPED_TRACE(path);
+            expectSamePicture(takePicture(path), path);
+        }
     }
     expectSamePicture(takePicture(coin), coin);
 }
