@@ -113,8 +113,6 @@ public:
     GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
 
 private:
-    void dropImportedScene();
-
     // One node of the scene's tree, in the order a walk from the root meets
     // them: every parent comes before its children.
     struct SkeletonNode {
@@ -134,6 +132,7 @@ private:
     const aiScene* skeletonScene = nullptr;     // the scene `skeleton` was built from
     std::vector<aiMatrix4x4> globalTransforms; // per skeleton node, kept between frames
 
+    void dropImportedScene();
     // Empties the mesh entries and the bone tables of an earlier load.
     void forgetScene();
     void initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices);
