@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TakeOrder{"listed twice", {coin, coin, crosshair}, {coin, crosshair, coin}},
                     TakeOrder{"missing file", {missing, coin}, {missing, coin}},
                     TakeOrder{"nothing taken", {crosshair, coin, health, healthbar}, {}}),
-    [](const testing::TestParamInfo<TakeOrder>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<TakeOrder>& param) {
+        std::string name = param.param.name;
         for (char& c : name)
             c = c == ' ' ? '_' : c;
         return name;
