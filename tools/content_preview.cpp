@@ -14,10 +14,11 @@
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
 #include "scene/SceneObject.hpp"
+#include "support/HiddenWindow.hpp"
+#include "support/PictureFile.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -61,13 +62,6 @@ const glm::vec3 background(0.16f, 0.18f, 0.22f);
 const glm::vec3 viewDirection = glm::normalize(glm::vec3(-1.0f, 0.75f, 1.0f));
 constexpr int maxBones = 100;
 
-// An RGBA picture with rows from the bottom up, as GL reads them.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-};
-
 // Stands in for a world object so that the model goes through the game's own
 // SceneObject::draw with all of its uniforms.
 class PreviewObject : public SceneObject {
@@ -75,24 +69,6 @@ public:
     void update(float) override {}
     void onCollision(int, const glm::vec3&) override {}
 };
-
-GLFWwindow* openHiddenWindow()
-{
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "Quillmoor content preview", nullptr, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        return nullptr;
-    return window;
-}
 
 // A multisampled framebuffer to draw into and a plain one to resolve into
 // and read back from.
@@ -136,9 +112,9 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
         Picture picture{pictureSize, pictureSize, std::vector<unsigned char>(pictureSize * pictureSize * 4)};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, pictureSize, pictureSize, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-        for (size_t i = 3; i < picture.rgba.size(); i += 4)
-            picture.rgba[i] = 255;
+        glReadPixels(0, 0, pictureSize, pictureSize, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+        for (size_t i = 3; i < picture.pixels.size(); i += 4)
+            picture.pixels[i] = 255;
         return picture;
     }
 
@@ -245,33 +221,19 @@ void disableShadows(GLuint program)
     glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
 }
 
-bool savePng(const std::string& path, const Picture& picture)
-{
-    ILuint image = ilGenImage();
-    ilBindImage(image);
-    // GL rows run bottom-up; DevIL then writes the PNG upright.
-    ilTexImage(picture.width, picture.height, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE,
-               const_cast<unsigned char*>(picture.rgba.data()));
-    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-    ilDeleteImage(image);
-    return saved;
-}
-
 // Halves a picture with a 2 × 2 box filter.
 Picture halve(const Picture& picture)
 {
     Picture half{picture.width / 2, picture.height / 2, {}};
-    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
     for (int y = 0; y < half.height; ++y)
         for (int x = 0; x < half.width; ++x)
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx)
-                        sum += picture.rgba[((2 * y + dy) * picture.width + 2 * x + dx) * 4 + c];
-                half.rgba[(y * half.width + x) * 4 + c] = static_cast<unsigned char>(sum / 4);
+                        sum += picture.pixels[((2 * y + dy) * picture.width + 2 * x + dx) * 4 + c];
+                half.pixels[(y * half.width + x) * 4 + c] = static_cast<unsigned char>(sum / 4);
             }
     return half;
 }
@@ -283,7 +245,7 @@ Picture contactSheet(const std::vector<Picture>& pictures)
     Picture sheet;
     sheet.width = sheetColumns * (sheetTile + sheetGap) + sheetGap;
     sheet.height = rows * (sheetTile + sheetGap) + sheetGap;
-    sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Picture tile = halve(pictures[i]);
         const int column = static_cast<int>(i) % sheetColumns;
@@ -291,8 +253,8 @@ Picture contactSheet(const std::vector<Picture>& pictures)
         const int left = sheetGap + column * (sheetTile + sheetGap);
         const int bottom = sheet.height - (rowFromTop + 1) * (sheetTile + sheetGap);
         for (int y = 0; y < sheetTile; ++y)
-            std::copy_n(&tile.rgba[static_cast<size_t>(y) * sheetTile * 4], sheetTile * 4,
-                        &sheet.rgba[(static_cast<size_t>(bottom + y) * sheet.width + left) * 4]);
+            std::copy_n(&tile.pixels[static_cast<size_t>(y) * sheetTile * 4], sheetTile * 4,
+                        &sheet.pixels[(static_cast<size_t>(bottom + y) * sheet.width + left) * 4]);
     }
     return sheet;
 }
@@ -356,7 +318,7 @@ bool renderModel(const ModelFile& file, const Programs& programs, OffscreenTarge
 void saveStatePicture(const std::filesystem::path& outputFolder, const std::string& name, const Picture& picture)
 {
     const std::string path = (outputFolder / name).string();
-    if (savePng(path, picture))
+    if (writePicture(path, picture))
         std::cout << "Rendered state picture " << path << std::endl;
     else
         std::cout << "Could not write " << path << std::endl;
@@ -426,12 +388,11 @@ int main(int argc, char** argv)
     const std::filesystem::path outputFolder = argv[1];
     std::filesystem::create_directories(outputFolder);
 
-    GLFWwindow* window = openHiddenWindow();
+    GLFWwindow* window = openHiddenWindow(64, 64, "Quillmoor content preview", false);
     if (window == nullptr) {
         std::cerr << "No OpenGL 3.3 core context (is DISPLAY set?)" << std::endl;
         return 1;
     }
-    ilInit();
 
     // Render state as in the game's main pass: depth test, back faces culled;
     // no frustum culling, since the preview camera is not the game's camera.
@@ -465,14 +426,14 @@ int main(int argc, char** argv)
             if (status != 0 || !renderModel(file, programs, target, picture))
                 continue;
             const std::string name = pictureName(file.path);
-            if (!savePng((outputFolder / (name + ".png")).string(), picture))
+            if (!writePicture((outputFolder / (name + ".png")).string(), picture))
                 std::cout << "Could not write " << name << ".png" << std::endl;
             legend << pictures.size() + 1 << ". " << file.path << "\n";
             pictures.push_back(std::move(picture));
         }
         if (status == 0) {
             const std::string sheetPath = (outputFolder / "contact_sheet.png").string();
-            if (savePng(sheetPath, contactSheet(pictures)))
+            if (writePicture(sheetPath, contactSheet(pictures)))
                 std::cout << "Contact sheet of " << pictures.size() << " models: " << sheetPath << std::endl;
             else
                 status = 1;

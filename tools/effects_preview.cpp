@@ -16,10 +16,10 @@
 #include "render/Camera.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
+#include "support/PictureFile.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <IL/il.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,13 +73,7 @@ void saveFrame(const std::filesystem::path& path)
     glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilTexImage(screenWidth, screenHeight, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, rgba.data());
-    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, path.string().c_str()) == IL_TRUE;
-    ilDeleteImage(image);
+    const bool saved = writePicture(path.string(), Picture{screenWidth, screenHeight, std::move(rgba)});
     std::printf("%s %s\n", saved ? "wrote" : "could not write", path.string().c_str());
 }
 
@@ -166,7 +161,6 @@ int main(int argc, char** argv)
     screenWidth = game.width;
     screenHeight = game.height;
     game.init();
-    ilInit();
 
     auto scene = std::make_unique<Scene>();
     if (!scene->load()) {

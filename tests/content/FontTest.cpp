@@ -2,7 +2,7 @@
 // character c in column c mod 16 and row c / 16 counted from the top, and
 // each cell read shifted down by 0.09 of a cell, so nothing may be drawn in
 // the top 9 % of any cell.
-#include "Picture.hpp"
+#include "support/PictureFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Atlas {
 Atlas loadAtlas(const std::string& file)
 {
     Atlas atlas;
-    auto picture = loadPicture("Quillmoor/Content/Fonts/" + file);
+    auto picture = readPicture("Quillmoor/Content/Fonts/" + file, PixelFormat::Rgba, FirstRow::Bottom);
     if (picture) {
         atlas.picture = std::move(*picture);
         atlas.cell = atlas.picture.width / 16;

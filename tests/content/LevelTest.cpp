@@ -6,9 +6,9 @@
 #include "app/ContentPaths.hpp"
 #include "gameplay/Enemy.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "support/PictureFile.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <IL/il.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -446,7 +446,6 @@ bool isPowerOfTwo(int size)
 // at most 512. (The importer adds an unused default material of its own.)
 TEST(LevelFiles, MaterialTexturesResolveFromTheProjectRoot)
 {
-    ilInit();
     for (const std::string& path : {floorPath, wallsPath}) {
         ImportedMesh model(path.c_str());
         ASSERT_NE(model.scene, nullptr);
@@ -457,13 +456,11 @@ TEST(LevelFiles, MaterialTexturesResolveFromTheProjectRoot)
                       aiReturn_SUCCESS)
                 << path << " material " << material;
             ASSERT_TRUE(std::filesystem::is_regular_file(texture.C_Str())) << texture.C_Str();
-            ILuint image = 0;
-            ilGenImages(1, &image);
-            ilBindImage(image);
-            ASSERT_TRUE(ilLoadImage(texture.C_Str())) << texture.C_Str();
-            const int width = ilGetInteger(IL_IMAGE_WIDTH);
-            const int height = ilGetInteger(IL_IMAGE_HEIGHT);
-            ilDeleteImages(1, &image);
+            const std::optional<Picture> picture =
+                readPicture(texture.C_Str(), PixelFormat::Rgba, FirstRow::Bottom);
+            ASSERT_TRUE(picture) << texture.C_Str();
+            const int width = picture->width;
+            const int height = picture->height;
             EXPECT_TRUE(isPowerOfTwo(width) && isPowerOfTwo(height) && width <= 512 && height <= 512)
                 << texture.C_Str() << " is " << width << " x " << height;
         }

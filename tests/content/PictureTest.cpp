@@ -1,7 +1,7 @@
 // The pictures the HUD, the particle effects and the fallback material load:
 // present, decodable as the game decodes them, shaped for their rectangles,
 // and transparent where the game draws them over the scene.
-#include "Picture.hpp"
+#include "support/PictureFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ class PictureFile : public testing::TestWithParam<PictureCase> {};
 TEST_P(PictureFile, LoadsWithTheShapeOfItsRectangleAndTheRightCorners)
 {
     const PictureCase& c = GetParam();
-    auto picture = loadPicture(textures + c.file);
+    auto picture = readPicture(textures + c.file, PixelFormat::Rgba, FirstRow::Bottom);
     ASSERT_TRUE(picture) << "cannot decode " << c.file;
     ASSERT_GT(picture->width, 0);
     if (c.aspect > 0.0f) {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Textures, PictureFile, testing::ValuesIn(pictureCases))
 // y 5..305: the frame must be clear exactly there, and solid right around it.
 TEST(HealthGauge, FrameIsClearExactlyOverTheFillAndSolidAroundIt)
 {
-    auto frame = loadPicture(textures + "Hud/healthbar.png");
+    auto frame = readPicture(textures + "Hud/healthbar.png", PixelFormat::Rgba, FirstRow::Bottom);
     ASSERT_TRUE(frame);
     const float sx = frame->width / 100.0f;
     const float sy = frame->height / 300.0f;
@@ -95,7 +95,7 @@ TEST(HealthGauge, FrameIsClearExactlyOverTheFillAndSolidAroundIt)
 
 TEST(HealthGauge, FillIsOpaqueEverywhere)
 {
-    auto fill = loadPicture(textures + "Hud/health.png");
+    auto fill = readPicture(textures + "Hud/health.png", PixelFormat::Rgba, FirstRow::Bottom);
     ASSERT_TRUE(fill);
     int minimum = 255;
     for (int y = 0; y < fill->height; ++y)
@@ -110,7 +110,7 @@ TEST(EndScreens, LeaveTheScoreSpotPlain)
 {
     for (const char* file : {"Hud/win_16_9.png", "Hud/win_4_3.png", "Hud/lose_16_9.png",
                              "Hud/lose_4_3.png"}) {
-        auto picture = loadPicture(textures + file);
+        auto picture = readPicture(textures + file, PixelFormat::Rgba, FirstRow::Bottom);
         ASSERT_TRUE(picture) << file;
         const int w = picture->width, h = picture->height;
         int darkest = 255, brightest = 0;
@@ -129,7 +129,7 @@ TEST(EndScreens, LeaveTheScoreSpotPlain)
 TEST(ParticleSprites, FadeSoftlyToAClearRim)
 {
     for (const char* file : {"Particles/particle_fire.png", "Particles/particle_smoke.png"}) {
-        auto sprite = loadPicture(textures + file);
+        auto sprite = readPicture(textures + file, PixelFormat::Rgba, FirstRow::Bottom);
         ASSERT_TRUE(sprite) << file;
         const int w = sprite->width, h = sprite->height;
         int rim = 0;

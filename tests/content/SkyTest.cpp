@@ -3,7 +3,7 @@
 // the first row uploaded is the bottom row of each file). Sampled with the
 // GL cube-map face rules, neighbouring faces must agree along their shared
 // edges, and the moon must hang above the horizon.
-#include "Picture.hpp"
+#include "support/PictureFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,8 @@ protected:
     static void SetUpTestSuite()
     {
         for (int i = 0; i < 6; ++i) {
-            auto picture = loadPicture(std::string("Quillmoor/Content/Textures/Skybox/") + faceFiles[i]);
+            auto picture = readPicture(std::string("Quillmoor/Content/Textures/Skybox/") + faceFiles[i],
+                                       PixelFormat::Rgba, FirstRow::Bottom);
             ASSERT_TRUE(picture) << faceFiles[i];
             faces[i] = std::move(*picture);
         }

@@ -1,10 +1,11 @@
 #include "support/GameProcess.hpp"
+#include "support/PictureFile.hpp"
 #include "support/ScreenPictures.hpp"
 
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -13,19 +14,14 @@ namespace {
 // with room for the edge smoothing of multisampling.
 int wireframePixels(const std::string& path)
 {
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
+    const std::optional<Picture> shot = readPicture(path, PixelFormat::Rgb, FirstRow::Top);
+    if (!shot)
+        return 0;
     int count = 0;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) {
-        const int pixels = ilGetInteger(IL_IMAGE_WIDTH) * ilGetInteger(IL_IMAGE_HEIGHT);
-        const ILubyte* rgb = ilGetData();
-        for (int i = 0; i < pixels; ++i) {
-            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-            count += g > 200 && r < 110 && b < 130 ? 1 : 0;
-        }
+    for (std::size_t i = 0; i < shot->pixels.size(); i += 3) {
+        const int r = shot->pixels[i], g = shot->pixels[i + 1], b = shot->pixels[i + 2];
+        count += g > 200 && r < 110 && b < 130 ? 1 : 0;
     }
-    ilDeleteImage(image);
     return count;
 }
 

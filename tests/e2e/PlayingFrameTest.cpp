@@ -1,9 +1,8 @@
 #include "support/GameProcess.hpp"
+#include "support/PictureFile.hpp"
 #include "support/ScreenPictures.hpp"
 
 #include <gtest/gtest.h>
-
-#include <IL/il.h>
 
 #include <cstdlib>
 #include <functional>
@@ -13,29 +12,10 @@
 
 namespace {
 
-// A screenshot's pixels, 8-bit RGB, top row first.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Shot readShot(const std::string& path)
+// A screenshot's pixels, 8-bit RGB, top row first; empty when it cannot be read.
+Picture readShot(const std::string& path)
 {
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-    Shot shot;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE)) {
-        shot.width = ilGetInteger(IL_IMAGE_WIDTH);
-        shot.height = ilGetInteger(IL_IMAGE_HEIGHT);
-        const ILubyte* data = ilGetData();
-        shot.rgb.assign(data, data + size_t(shot.width) * size_t(shot.height) * 3);
-    }
-    ilDeleteImage(image);
-    return shot;
+    return readPicture(path, PixelFormat::Rgb, FirstRow::Top).value_or(Picture{});
 }
 
 using ColourTest = std::function<bool(int r, int g, int b)>;
@@ -50,7 +30,7 @@ const ColourTest clearColour = [](int r, int g, int b) { return r == 0 && g == 0
 
 // Share of the pixels of a region (fractions of the window, left, right,
 // top, bottom) that pass the colour test.
-float share(const Shot& shot, const ColourTest& test, float left, float right, float top, float bottom)
+float share(const Picture& shot, const ColourTest& test, float left, float right, float top, float bottom)
 {
     const int x0 = int(left * shot.width);
     const int x1 = int(right * shot.width);
@@ -59,7 +39,7 @@ float share(const Shot& shot, const ColourTest& test, float left, float right, f
     int hits = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = &shot.rgb[(size_t(y) * shot.width + x) * 3];
+            const unsigned char* p = &shot.pixels[(size_t(y) * shot.width + x) * 3];
             hits += test(p[0], p[1], p[2]) ? 1 : 0;
         }
     }
@@ -69,14 +49,14 @@ float share(const Shot& shot, const ColourTest& test, float left, float right, f
 
 // Mean difference per channel (0 to 255) of the world part of two shots,
 // the window without its lower quarter where the HUD's panels sit.
-float worldDifference(const Shot& a, const Shot& b)
+float worldDifference(const Picture& a, const Picture& b)
 {
-    if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
         return 0.0f;
     const size_t end = size_t(a.width) * size_t(a.height * 3 / 4) * 3;
     long sum = 0;
     for (size_t i = 0; i < end; ++i)
-        sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
     return float(sum) / float(end);
 }
 
@@ -84,13 +64,13 @@ float worldDifference(const Shot& a, const Shot& b)
 // differs: the player starts above the brain and falls onto it first, which
 // takes a while at a software renderer's frame rate (the physics advances at
 // most 1/60 s per frame). Returns the last shot.
-Shot waitForStillView(GameProcess& game, double timeoutSeconds = 90.0)
+Picture waitForStillView(GameProcess& game, double timeoutSeconds = 90.0)
 {
     constexpr float stillDifference = 1.5f;
-    Shot previous = readShot(game.screenshot("settling"));
+    Picture previous = readShot(game.screenshot("settling"));
     for (double waited = 0.0; waited < timeoutSeconds; waited += 1.0) {
         pauseSeconds(1.0);
-        Shot current = readShot(game.screenshot("settling"));
+        Picture current = readShot(game.screenshot("settling"));
         const bool still = worldDifference(previous, current) < stillDifference;
         previous = std::move(current);
         if (still)
@@ -109,7 +89,7 @@ TEST(PlayingFrame, ShowsTheArenaTheBrainAndTheHudWalksAndTurnsToWireframe)
     GameProcess game(std::string("width=1024;\nheight=576;\n"));
     ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
     game.moveMouse(0, 150);
-    const Shot standing = waitForStillView(game);
+    const Picture standing = waitForStillView(game);
     const auto shoot = [&game](const std::string& name) { return readShot(game.screenshot(name)); };
 
     {
@@ -123,12 +103,12 @@ TEST(PlayingFrame, ShowsTheArenaTheBrainAndTheHudWalksAndTurnsToWireframe)
     }
     {
         SCOPED_TRACE("holding W");
-        const Shot idle = shoot("idle");
+        const Picture idle = shoot("idle");
         game.pressKey("w");
         pauseSeconds(1.0);
         game.releaseKey("w");
         pauseSeconds(0.5);
-        const Shot walked = shoot("walked");
+        const Picture walked = shoot("walked");
         EXPECT_GT(worldDifference(idle, walked), 3.0f * worldDifference(standing, idle) + 5.0f)
             << "a second of walking changes the view far more than standing still";
     }
@@ -137,14 +117,14 @@ TEST(PlayingFrame, ShowsTheArenaTheBrainAndTheHudWalksAndTurnsToWireframe)
         game.tapKey("F3");
         ASSERT_TRUE(game.waitForOutput("[SETTING]: Wireframe ON\n"));
         pauseSeconds(1.0);
-        const Shot wireframe = shoot("wireframe");
+        const Picture wireframe = shoot("wireframe");
         EXPECT_GT(share(wireframe, clearColour, 0.0f, 1.0f, 0.0f, 0.75f), 0.3f)
             << "between the lines the clear colour shows";
 
         game.tapKey("F3");
         ASSERT_TRUE(game.waitForOutput("[SETTING]: Wireframe OFF\n"));
         pauseSeconds(1.0);
-        const Shot filled = shoot("filled");
+        const Picture filled = shoot("filled");
         EXPECT_EQ(share(filled, clearColour, 0.0f, 1.0f, 0.0f, 1.0f), 0.0f);
         EXPECT_GT(share(filled, nightSky, 0.0f, 1.0f, 0.0f, 0.12f), 0.8f);
     }

@@ -3,15 +3,16 @@
 #include "hud/Hud.hpp"
 #include "render/Texture.hpp"
 #include "support/HudFiles.hpp"
+#include "support/PictureFile.hpp"
 
 #include <GL/glew.h>
-#include <IL/il.h>
 
-#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -281,20 +282,13 @@ TEST_F(HudDrawing, EndScreenShowsTheWonPictureWithTheScoreOrTheLostPicture)
 // Writes a 2 x 2 picture whose every texel stores `colour` with alpha 0.
 void writeInvisiblePicture(const std::string& path, const Rgb& colour)
 {
-    std::array<ILubyte, 2 * 2 * 4> texels{}; // alpha stays 0
-    for (std::size_t texel = 0; texel < texels.size(); texel += 4) {
-        texels[texel] = static_cast<ILubyte>(colour.r);
-        texels[texel + 1] = static_cast<ILubyte>(colour.g);
-        texels[texel + 2] = static_cast<ILubyte>(colour.b);
+    Picture picture{2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 0)}; // alpha stays 0
+    for (std::size_t texel = 0; texel < picture.pixels.size(); texel += 4) {
+        picture.pixels[texel] = static_cast<std::uint8_t>(colour.r);
+        picture.pixels[texel + 1] = static_cast<std::uint8_t>(colour.g);
+        picture.pixels[texel + 2] = static_cast<std::uint8_t>(colour.b);
     }
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilTexImage(2, 2, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, texels.data());
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-    ilDeleteImage(image);
-    ASSERT_TRUE(saved) << path;
+    ASSERT_TRUE(writePicture(path, picture)) << path;
 }
 
 float readDepth(int x, int y)

@@ -3,6 +3,7 @@
 #include "app/Game.hpp"
 #include "app/GlDebug.hpp"
 #include "app/Input.hpp"
+#include "support/HiddenWindow.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -50,19 +51,8 @@ void terminateGlfw()
 
 GLFWwindow* createHiddenWindow()
 {
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Quillmoor tests", nullptr, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK || !failTestsOnGlErrors())
+    GLFWwindow* window = openHiddenWindow(800, 600, "Quillmoor tests", true);
+    if (window == nullptr || !failTestsOnGlErrors())
         return nullptr;
     std::atexit(terminateGlfw);
     return window;

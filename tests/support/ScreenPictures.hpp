@@ -2,13 +2,13 @@
 
 #include "hud/Hud.hpp"
 #include "support/GameProcess.hpp"
-
-#include <IL/il.h>
+#include "support/PictureFile.hpp"
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,16 +58,10 @@ inline CoarsePicture coarsePicture(const unsigned char* pixels, int width, int h
 // file cannot be read.
 inline CoarsePicture coarsePicture(const std::string& path)
 {
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-    CoarsePicture cells;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
-        cells = coarsePicture(ilGetData(), ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT));
-    ilDeleteImage(image);
-    return cells;
+    const std::optional<Picture> picture = readPicture(path, PixelFormat::Rgb, FirstRow::Top);
+    if (!picture)
+        return {};
+    return coarsePicture(picture->pixels.data(), picture->width, picture->height);
 }
 
 inline float meanDifference(const CoarsePicture& a, const CoarsePicture& b)
