@@ -1,31 +1,23 @@
 #include "support/PictureFile.hpp"
 
+#include "render/PictureFiles.hpp"
+
 #include <IL/il.h>
 
 #include <cassert>
+#include <utility>
 
 std::optional<Picture> readPicture(const std::string& path, PixelFormat format, FirstRow firstRow)
 {
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(firstRow == FirstRow::Bottom ? IL_ORIGIN_LOWER_LEFT : IL_ORIGIN_UPPER_LEFT);
-    const bool rgba = format == PixelFormat::Rgba;
-    std::optional<Picture> picture;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(rgba ? IL_RGBA : IL_RGB, IL_UNSIGNED_BYTE)) {
-        Picture decoded;
-        decoded.width = ilGetInteger(IL_IMAGE_WIDTH);
-        decoded.height = ilGetInteger(IL_IMAGE_HEIGHT);
-        decoded.channels = rgba ? 4 : 3;
-        const ILubyte* data = ilGetData();
-        decoded.pixels.assign(data, data + static_cast<std::size_t>(decoded.width) * decoded.height * decoded.channels);
-        picture = std::move(decoded);
-    }
-    // A failed load leaves its error behind; clear it so that it is not
-    // blamed on whatever DevIL does next.
-    ilGetError();
-    ilDeleteImage(image);
+    const int channels = format == PixelFormat::Rgba ? 4 : 3;
+    DecodedPicture decoded = decodePicture(path, channels, firstRow == FirstRow::Bottom);
+    if (!decoded.loaded)
+        return std::nullopt;
+    Picture picture;
+    picture.width = decoded.width;
+    picture.height = decoded.height;
+    picture.channels = channels;
+    picture.pixels = std::move(decoded.pixels);
     return picture;
 }
 

@@ -22,29 +22,36 @@ PictureReadAhead* runningReadAhead = nullptr;
 
 } // namespace
 
-DecodedPicture decodePicture(const std::string& path)
+DecodedPicture decodePicture(const std::string& path, int channels, bool bottomRowFirst)
 {
     std::lock_guard<std::mutex> lock(imageLibraryMutex());
     ilInit();
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    // The GL expects the bottom row first.
     ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+    ilOriginFunc(bottomRowFirst ? IL_ORIGIN_LOWER_LEFT : IL_ORIGIN_UPPER_LEFT);
 
     DecodedPicture picture;
-    if (ilLoadImage(path.c_str()) && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
+    if (ilLoadImage(path.c_str()) && ilConvertImage(channels == 4 ? IL_RGBA : IL_RGB, IL_UNSIGNED_BYTE)) {
         picture.loaded = true;
         picture.width = ilGetInteger(IL_IMAGE_WIDTH);
         picture.height = ilGetInteger(IL_IMAGE_HEIGHT);
         const ILubyte* data = ilGetData();
-        picture.pixels.assign(data, data + std::size_t(picture.width) * std::size_t(picture.height) * 4);
+        picture.pixels.assign(data, data + std::size_t(picture.width) * std::size_t(picture.height) * channels);
     } else {
+        // A failed load leaves its error behind; clear it so that it is not
+        // blamed on whatever the image library does next.
         ilGetError();
     }
     ilDeleteImages(1, &image);
     return picture;
+}
+
+DecodedPicture decodePicture(const std::string& path)
+{
+    // The GL expects the bottom row first.
+    return decodePicture(path, 4, true);
 }
 
 PictureReadAhead::PictureReadAhead(const std::vector<std::string>& paths)

@@ -15,8 +15,11 @@ struct DecodedPicture {
     std::vector<unsigned char> pixels;
 };
 
-// Reads and decodes one picture file now. Callable from any thread: the image
-// library serves one thread at a time.
+// Reads and decodes one picture file now into 8-bit rows of `channels` (3 for
+// RGB, 4 for RGBA), bottom or top row first. Callable from any thread: the
+// image library serves one thread at a time.
+DecodedPicture decodePicture(const std::string& path, int channels, bool bottomRowFirst);
+// The same as the GL takes it: RGBA, bottom row first.
 DecodedPicture decodePicture(const std::string& path);
 
 // Decodes a list of picture files, in list order, on a thread of its own, so
