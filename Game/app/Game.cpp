@@ -7,7 +7,7 @@
 #include "audio/Sound.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
-#include "render/PictureFiles.hpp"
+#include "render/ReadAhead.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 
@@ -26,7 +26,7 @@ constexpr int fatalExitStatus = -1;
 
 [[noreturn]] void failStart(const char* reason)
 {
-    stopPictureReadAhead();
+    stopReadAhead();
     debugTrace(reason);
     std::exit(fatalExitStatus);
 }
@@ -49,12 +49,18 @@ bool titleStartRequested(int firstSpaceRead, int secondSpaceRead)
     return firstSpaceRead == GLFW_PRESS && secondSpaceRead == GLFW_RELEASE;
 }
 
-std::vector<std::string> startPicturePaths(int width, int height)
+std::vector<StartFile> startFiles(int width, int height)
 {
-    std::vector<std::string> paths = hudPicturePaths(width, height);
-    const std::vector<std::string> sky = skyFacePaths();
-    paths.insert(paths.end(), sky.begin(), sky.end());
-    return paths;
+    std::vector<StartFile> files;
+    const auto add = [&files](StartFile::Kind kind, const std::vector<std::string>& paths) {
+        for (const std::string& path : paths)
+            files.push_back({kind, path});
+    };
+    add(StartFile::Picture, hudPicturePaths(width, height));
+    add(StartFile::Model, sceneModelPaths());
+    add(StartFile::Picture, skyFacePaths());
+    add(StartFile::Model, {skySpherePath()});
+    return files;
 }
 
 bool windowSizeAllowed(int width, int height)
@@ -139,16 +145,17 @@ void Game::run()
     // the rest of the HUD and the scene load.
     auto hud = std::make_unique<Hud>();
     if (!hud->loadTitle())
-        failStart("Could not load the hud. Please restart and try again.");
+        failRun("Could not load the hud. Please restart and try again.");
     hud->drawLoadingScreen();
     glfwSwapBuffers(window);
     traceFirstPresent(Title);
+    openingSound = std::async(std::launch::async, [] { return std::make_unique<Sound>(); });
     if (!hud->loadMatchPictures())
-        failStart("Could not load the hud. Please restart and try again.");
+        failRun("Could not load the hud. Please restart and try again.");
 
-    auto scene = std::make_unique<Scene>();
+    auto scene = std::make_unique<Scene>(openingSound.get());
     if (!scene->load())
-        failStart("Could not load the scene. Please restart and try again.");
+        failRun("Could not load the scene. Please restart and try again.");
     debugTrace("Scene loaded.");
 
     auto waveManager = std::make_unique<WaveManager>(scene.get(), hud.get());
@@ -170,6 +177,15 @@ void Game::run()
     sound = std::move(scene->sound);
     // Leaving releases the wave manager, the scene and the HUD, in this
     // order, while the GL context still exists.
+}
+
+// A start that fails while the sound opens lets it finish first, so that no
+// thread is inside the audio library while the process ends.
+void Game::failRun(const char* reason)
+{
+    if (openingSound.valid())
+        openingSound.wait();
+    failStart(reason);
 }
 
 void Game::runFrame(InputPlatform& input, Hud& hud, Scene& scene, WaveManager& waveManager)

@@ -2,11 +2,13 @@
 
 #include "app/Config.hpp"
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct GLFWwindow;
+struct StartFile;
 class Hud;
 class InputPlatform;
 class Scene;
@@ -37,9 +39,10 @@ constexpr int smallestWindowSide = 1;
 constexpr int largestWindowSide = 16384;
 bool windowSizeAllowed(int width, int height);
 
-// Every picture file of the start that is known before anything loads, in
-// the order the start loads them: the HUD's, then the sky's faces.
-std::vector<std::string> startPicturePaths(int width, int height);
+// Every file of the start that is known before anything loads, in the order
+// the start loads them: the HUD's pictures, the scene's models, the sky's
+// faces and its sphere.
+std::vector<StartFile> startFiles(int width, int height);
 
 // The match outcome after a wave-manager update; Lost wins over Won.
 GameState stateAfterMatchUpdate(GameState state, bool won, bool lost);
@@ -73,10 +76,15 @@ public:
     bool windowed;
 
 private:
+    [[noreturn]] void failRun(const char* reason);
     void runTitleFrame(Hud& hud);
     void traceFirstPresent(int drawnState);
 
     bool titleShown = false; // the title picture has been presented
     bool matchShown = false; // a frame of the match has been presented
+    // The audio output and the game's sounds, opened on a thread of their own
+    // while the pictures load: the sound device can take a tenth of a second
+    // to answer.
+    std::future<std::unique_ptr<Sound>> openingSound;
     std::unique_ptr<Sound> sound; // the match's sound once its scene is gone
 };

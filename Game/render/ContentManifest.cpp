@@ -95,14 +95,20 @@ bool ManifestCheckedFiles::intact(const std::string& path, const std::string& na
     if (readWholeFile(path, bytes)) {
         const auto listed = manifest.find(name);
         if (!manifestFound) {
-            debugTrace(path + " is treated as damaged: the content manifest " + contentManifestPath +
+            traceDamage(path + " is treated as damaged: the content manifest " + contentManifestPath +
                        " cannot be read.");
             verdict = false;
         } else if (listed == manifest.end() || !(listed->second == fingerprintOf(bytes))) {
-            debugTrace(path + " is damaged: it does not match the content manifest.");
+            traceDamage(path + " is damaged: it does not match the content manifest.");
             verdict = false;
         }
     }
     verdicts[name] = verdict;
     return verdict;
+}
+
+void ManifestCheckedFiles::traceDamage(const std::string& text) const
+{
+    if (report == ManifestReport::TraceDamage)
+        debugTrace(text);
 }

@@ -39,13 +39,19 @@ std::string manifestName(const std::string& path);
 // can make the model library run away (loop, or grow without end), so a file
 // of the content tree opens only when it matches the manifest; one that does
 // not is a file that cannot be opened, with a trace line that names it
-// damaged. Files outside the content tree open unchecked.
+// damaged (unless it is to stay quiet). Files outside the content tree open
+// unchecked.
+enum class ManifestReport { TraceDamage, Quiet };
 class ManifestCheckedFiles : public Assimp::DefaultIOSystem {
 public:
+    explicit ManifestCheckedFiles(ManifestReport damageReport = ManifestReport::TraceDamage) : report(damageReport) {}
     Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
 
 private:
     bool intact(const std::string& path, const std::string& name);
+    void traceDamage(const std::string& text) const;
+
+    ManifestReport report;
 
     bool manifestRead = false;
     bool manifestFound = false;

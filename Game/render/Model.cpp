@@ -5,6 +5,7 @@
 #include "app/Input.hpp"
 #include "render/Animation.hpp"
 #include "render/ContentManifest.hpp"
+#include "render/ReadAhead.hpp"
 
 #include <cstddef>
 
@@ -42,6 +43,34 @@ void floatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset)
 
 } // namespace
 
+std::unique_ptr<Assimp::Importer> importModelFile(const std::string& path, ManifestReport report)
+{
+    auto importer = std::make_unique<Assimp::Importer>();
+    importer->SetIOHandler(new ManifestCheckedFiles(report));
+    importer->ReadFile(path, modelImportFlags);
+    return importer;
+}
+
+std::string materialPicturePath(const aiMaterial* material)
+{
+    aiString path;
+    if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0 &&
+        aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
+        return path.C_Str();
+    return "";
+}
+
+std::vector<std::string> materialPicturePaths(const aiScene* scene)
+{
+    std::vector<std::string> paths;
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+        std::string path = materialPicturePath(scene->mMaterials[i]);
+        if (!path.empty())
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 void VertexBoneData::addBoneData(uint32_t boneIndex, float weight)
 {
     for (int slot = 0; slot < maxBonesPerVertex; ++slot) {
@@ -67,10 +96,13 @@ bool Model::loadMesh(const std::string& path)
     glGenBuffers(5, buffers);
 
     bool ok = false;
-    importer.SetIOHandler(new ManifestCheckedFiles());
-    const aiScene* imported = importer.ReadFile(path, modelImportFlags);
+    // The start may have imported the file already, on its read-ahead thread.
+    importer = takeImportedModel(path);
+    if (importer == nullptr)
+        importer = importModelFile(path);
+    const aiScene* imported = importer->GetScene();
     if (imported == nullptr) {
-        debugTrace("Could not load " + path + ": " + importer.GetErrorString());
+        debugTrace("Could not load " + path + ": " + importer->GetErrorString());
     } else {
         VertexData vertices;
         // Without a usable texture for every material nothing is uploaded.
@@ -125,7 +157,7 @@ bool Model::readScene(const aiScene* importedScene, VertexData& vertices)
 // every other model has all it draws in its buffers, entries and textures.
 void Model::dropImportedScene()
 {
-    importer.FreeScene();
+    importer.reset();
     scene = nullptr;
 }
 
@@ -213,10 +245,8 @@ bool Model::initMaterials(const aiScene* importedScene)
         const aiMaterial* material = importedScene->mMaterials[i];
         textures[i].reset();
 
-        aiString texturePath;
-        if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0 &&
-            aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &texturePath) == AI_SUCCESS) {
-            const std::string path = texturePath.C_Str();
+        const std::string path = materialPicturePath(material);
+        if (!path.empty()) {
             auto texture = std::make_unique<Texture>(path);
             if (texture->load()) {
                 debugTrace("Loaded texture " + path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ContentManifest.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
@@ -57,6 +58,18 @@ constexpr unsigned modelImportFlags =
 // The texture that stands in for a material without a usable picture.
 extern const std::string whiteTexturePath;
 
+// Imports a model file the way the game loads it, through the manifest check
+// (which reports a damaged file on the trace unless told to stay quiet). The
+// scene, or null with the error, stays in the returned importer. No GL, so
+// any thread may import.
+std::unique_ptr<Assimp::Importer> importModelFile(const std::string& path,
+                                                  ManifestReport report = ManifestReport::TraceDamage);
+// The picture a material names for its diffuse colour, as the material stores
+// it; empty when it names none.
+std::string materialPicturePath(const aiMaterial* material);
+// The pictures of a scene's materials that name one, in material order.
+std::vector<std::string> materialPicturePaths(const aiScene* scene);
+
 // One model file (OBJ with its materials, or the player's COLLADA skeleton)
 // packed into one vertex array with five shared buffers, one draw per mesh.
 // The imported scene of a skinned model stays alive for the skeletal
@@ -106,7 +119,7 @@ public:
     std::vector<BoneInfo> boneInfo;                 // by bone index
     std::map<std::string, uint32_t> boneMapping;    // bone name to bone index
     const aiScene* scene = nullptr;                 // owned by importer; null without bones
-    Assimp::Importer importer;
+    std::unique_ptr<Assimp::Importer> importer;     // of the last load; null once the scene is dropped
     aiMatrix4x4 globalInverseTransform; // inverse of the root node's transformation
     uint32_t numBones = 0;
     GLuint vao = 0;

@@ -36,6 +36,11 @@ std::vector<std::string> skyFacePaths()
             skyFace("moon_negy.png"), skyFace("moon_posz.png"), skyFace("moon_negz.png")};
 }
 
+std::string skySpherePath()
+{
+    return sphereFile;
+}
+
 Skybox::Skybox(Camera* viewCamera) : camera(viewCamera)
 {
     glGenVertexArrays(1, &vao);

@@ -13,6 +13,8 @@ class Texture;
 
 // The six faces of the sky's cube map, in GL face order.
 std::vector<std::string> skyFacePaths();
+// The sphere the sky is drawn on, loaded after the faces.
+std::string skySpherePath();
 
 // The night sky: a large sphere around the world origin with a six-sided cube
 // map, seen from inside. It is drawn first in the main pass and writes its

@@ -2,8 +2,9 @@
 
 #include "app/DebugTrace.hpp"
 #include "app/Input.hpp"
-#include "render/PictureFiles.hpp"
+#include "render/ReadAhead.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace {

@@ -109,9 +109,23 @@ ItemDrop dropForRoll(int roll, bool cheatOn)
     return {ModelCoin, KindCoin};
 }
 
+std::vector<std::string> sceneModelPaths()
+{
+    std::vector<std::string> paths;
+    for (const ModelFile& file : modelFiles)
+        paths.push_back(modelDirectory + file.path);
+    return paths;
+}
+
 Scene::Scene()
     : physicsWorld(std::make_unique<PhysicsWorld>()), camera(std::make_unique<Camera>()),
       sound(std::make_unique<Sound>())
+{
+}
+
+Scene::Scene(std::unique_ptr<Sound> openedSound)
+    : physicsWorld(std::make_unique<PhysicsWorld>()), camera(std::make_unique<Camera>()),
+      sound(std::move(openedSound))
 {
 }
 

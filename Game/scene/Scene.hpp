@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Brain;
@@ -45,6 +46,9 @@ enum ModelKey : int {
     ModelDamageTrap = 15,
 };
 
+// The model files a scene loads, in loading order.
+std::vector<std::string> sceneModelPaths();
+
 // The item a killed enemy drops.
 struct ItemDrop {
     int modelKey;
@@ -61,8 +65,11 @@ ItemDrop dropForRoll(int roll, bool cheatOn);
 // which is also their update and draw order.
 class Scene {
 public:
-    // Creates the physics world and the camera; nothing is loaded yet.
+    // Creates the physics world and the camera and opens the audio output;
+    // nothing is loaded yet.
     Scene();
+    // The same with an audio output opened beforehand.
+    explicit Scene(std::unique_ptr<Sound> openedSound);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

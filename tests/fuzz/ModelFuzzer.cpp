@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One model for the whole run: building the model library's importer
     // anew for each input would cost more than most imports.
     static Model model;
+    if (model.importer == nullptr)
+        model.importer = std::make_unique<Assimp::Importer>();
     const char* format = size > 0 && data[0] == '<' ? "dae" : "obj";
-    const aiScene* scene = model.importer.ReadFileFromMemory(data, size, modelImportFlags, format);
+    const aiScene* scene = model.importer->ReadFileFromMemory(data, size, modelImportFlags, format);
     if (scene == nullptr)
         return 0;
     Model::VertexData vertices;

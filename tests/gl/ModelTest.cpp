@@ -317,7 +317,7 @@ TEST_F(Models, OnlySkinnedModelsKeepTheirImportedScene)
         Model model;
         ASSERT_TRUE(model.loadMesh(modelPath(c.file)));
         EXPECT_EQ(model.scene != nullptr, c.keepsScene);
-        EXPECT_EQ(model.importer.GetScene() != nullptr, c.keepsScene);
+        EXPECT_EQ(model.importer != nullptr && model.importer->GetScene() != nullptr, c.keepsScene);
         EXPECT_FALSE(model.entries.empty());
     }
 }

@@ -314,7 +314,8 @@ void walkNodeTree(const Model& model, float ticks, const aiNode* node, const aiM
 TEST(PlayerSkeleton, EveryBoneIsPosedAsTheNodeTreeWalkPosesIt)
 {
     Model model;
-    const aiScene* imported = model.importer.ReadFile(
+    model.importer = std::make_unique<Assimp::Importer>();
+    const aiScene* imported = model.importer->ReadFile(
         std::string(QUILLMOOR_SOURCE_DIR) + "/Quillmoor/Content/Models/Player/player.dae", modelImportFlags);
     ASSERT_NE(imported, nullptr);
     Model::VertexData vertices;

@@ -83,7 +83,8 @@ TEST(ModelScene, WeightsNamingVerticesOutsideTheirMeshAreDroppedWithATraceLine)
 TEST(ModelScene, SceneWithoutANodeTreeIsRefused)
 {
     Model model;
-    const aiScene* imported = model.importer.ReadFile(
+    model.importer = std::make_unique<Assimp::Importer>();
+    const aiScene* imported = model.importer->ReadFile(
         std::string(QUILLMOOR_TEST_DATA) + "/models/withoutNodeTree.xml", modelImportFlags);
     ASSERT_NE(imported, nullptr) << "the model library no longer takes the file";
     ASSERT_EQ(imported->mRootNode, nullptr);
