@@ -6,10 +6,10 @@
 
 namespace {
 
-// Decoded pictures waiting to be taken: enough to decode the full-window
-// pictures while the window opens and the sky while the models load, little
-// next to what the loaded pictures hold.
-constexpr std::size_t maxReadyBytes = std::size_t(40) << 20;
+// Decoded pictures waiting to be taken: a full-window picture and a font or
+// two sky faces, enough to keep the decoding ahead of the uploads. More would
+// only raise the start's memory peak, which comes while the sky loads.
+constexpr std::size_t maxReadyBytes = std::size_t(12) << 20;
 
 ReadAhead* runningReadAhead = nullptr;
 

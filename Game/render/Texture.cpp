@@ -15,6 +15,31 @@ void uploadPicture(GLenum target, GLint internalFormat, const DecodedPicture& pi
                  picture.pixels.data());
 }
 
+// Every level a picture's mip-map chain has, down to one pixel.
+GLsizei mipmapLevelCount(int width, int height)
+{
+    GLsizei levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2)
+        ++levels;
+    return levels;
+}
+
+// Level 0 of a picture whose mip-maps are made next. Where the driver can, the
+// whole chain is allocated at once: otherwise it allocates level 0 alone and
+// moves it into a chain-sized allocation when the mip-maps are made, which
+// costs a software renderer as much again as the upload.
+void uploadMipmappedPicture(GLenum target, GLenum internalFormat, const DecodedPicture& picture)
+{
+    if (!GLEW_ARB_texture_storage) {
+        uploadPicture(target, GLint(internalFormat), picture);
+        return;
+    }
+    glTexStorage2D(target, mipmapLevelCount(picture.width, picture.height), internalFormat, picture.width,
+                   picture.height);
+    glTexSubImage2D(target, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    picture.pixels.data());
+}
+
 bool failPicture()
 {
     debugTrace("Error loading texture.");
@@ -90,7 +115,7 @@ bool Texture::load()
     glGenTextures(1, &textureId);
     bindForCreation(target, textureId);
     // Colour pictures are stored as sRGB so that sampling returns linear values.
-    uploadPicture(target, GL_SRGB_ALPHA, picture);
+    uploadMipmappedPicture(target, GL_SRGB8_ALPHA8, picture);
     glGenerateMipmap(target);
     return true;
 }

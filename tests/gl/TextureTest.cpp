@@ -1,11 +1,15 @@
 #include "render/Texture.hpp"
 
+#include "render/PictureFiles.hpp"
+
 #include "app/Input.hpp"
 #include "support/GlContext.hpp"
 #include "support/TraceCapture.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,7 +56,7 @@ TEST_F(Textures, PictureIsStoredBottomRowFirstAsSrgbWithMipmaps)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), texture.textureId) << "the texture stays bound after loading";
-    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB_ALPHA);
+    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_SRGB8_ALPHA8);
     EXPECT_EQ(levelParameter(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH), 1) << "mip-maps generated";
 
     // The file holds red, green over blue, white: the GL's first row is the bottom one.
@@ -64,6 +68,43 @@ TEST_F(Textures, PictureIsStoredBottomRowFirstAsSrgbWithMipmaps)
     };
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i], expected[i]) << "byte " << i;
+}
+
+// Every level of a loaded picture holds the bytes that uploading level 0 alone
+// and making the mip-maps from it gives: the storage made for the whole chain
+// at once changes nothing that is drawn. An odd-sized picture with alpha.
+TEST_F(Textures, MipmapChainIsTheOneAPlainUploadMakes)
+{
+    const std::string path = "Quillmoor/Content/Textures/Hud/selection_1.png";
+    Texture texture(path);
+    ASSERT_TRUE(texture.load());
+    const DecodedPicture picture = decodePicture(path);
+    ASSERT_TRUE(picture.loaded);
+    GLuint plain = 0;
+    glGenTextures(1, &plain);
+    glBindTexture(GL_TEXTURE_2D, plain);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB_ALPHA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    const auto levelBytes = [](GLuint name, GLint level) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        std::vector<unsigned char> bytes(std::size_t(levelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH)) *
+                                         std::size_t(levelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT)) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
+    };
+    constexpr GLint levels = 9; // 350 x 117 down to 1 x 1
+    for (GLint level = 0; level < levels; ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<unsigned char> loaded = levelBytes(texture.textureId, level);
+        EXPECT_FALSE(loaded.empty());
+        EXPECT_TRUE(loaded == levelBytes(plain, level));
+    }
+    glBindTexture(GL_TEXTURE_2D, texture.textureId);
+    EXPECT_EQ(levelParameter(GL_TEXTURE_2D, levels - 1, GL_TEXTURE_WIDTH), 1);
+    glDeleteTextures(1, &plain);
 }
 
 TEST_F(Textures, CreationBindsOnUnitZeroWhateverUnitWasActive)
