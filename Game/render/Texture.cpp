@@ -30,7 +30,7 @@ GLsizei mipmapLevelCount(int width, int height)
 // costs a software renderer as much again as the upload.
 void uploadMipmappedPicture(GLenum target, GLenum internalFormat, const DecodedPicture& picture)
 {
-    if (!GLEW_ARB_texture_storage) {
+    if (!GLEW_VERSION_4_2 && !GLEW_ARB_texture_storage) {
         uploadPicture(target, GLint(internalFormat), picture);
         return;
     }
