@@ -27,7 +27,7 @@ GLsizei mipmapLevelCount(int width, int height)
 // Level 0 of a picture whose mip-maps are made next. Where the driver can, the
 // whole chain is allocated at once: otherwise it allocates level 0 alone and
 // moves it into a chain-sized allocation when the mip-maps are made, which
-// costs a software renderer as much again as the upload.
+// costs a software renderer several times the upload itself.
 void uploadMipmappedPicture(GLenum target, GLenum internalFormat, const DecodedPicture& picture)
 {
     if (!GLEW_VERSION_4_2 && !GLEW_ARB_texture_storage) {
