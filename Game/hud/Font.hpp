@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 // The font program draws both the text and the HUD pictures: attribute 0 is a
 // position in window pixels, attribute 1 a texture coordinate, and the picture
 // is sampled from texture unit 2.

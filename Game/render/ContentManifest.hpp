@@ -44,7 +44,10 @@ std::string manifestName(const std::string& path);
 enum class ManifestReport { TraceDamage, Quiet };
 class ManifestCheckedFiles : public Assimp::DefaultIOSystem {
 public:
-    explicit ManifestCheckedFiles(ManifestReport damageReport = ManifestReport::TraceDamage) : report(damageReport) {}
+    explicit ManifestCheckedFiles(ManifestReport damageReport = ManifestReport::TraceDamage)
+        : report(damageReport)
+    {
+    }
     Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
 
 private:

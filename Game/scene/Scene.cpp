@@ -83,6 +83,12 @@ const ModelFile modelFiles[] = {
     {"Skybox/sphere.obj", "Sphere model loaded.", sphereModelKey},
 };
 
+// The path a model file loads from, and the one the start reads it ahead by.
+std::string modelPath(const ModelFile& file)
+{
+    return modelDirectory + file.path;
+}
+
 ShaderProgram loadProgram(const char* name)
 {
     return ShaderProgram(loadShaders(shaderPath(std::string(name) + ".vert"), shaderPath(std::string(name) + ".frag")));
@@ -113,15 +119,11 @@ std::vector<std::string> sceneModelPaths()
 {
     std::vector<std::string> paths;
     for (const ModelFile& file : modelFiles)
-        paths.push_back(modelDirectory + file.path);
+        paths.push_back(modelPath(file));
     return paths;
 }
 
-Scene::Scene()
-    : physicsWorld(std::make_unique<PhysicsWorld>()), camera(std::make_unique<Camera>()),
-      sound(std::make_unique<Sound>())
-{
-}
+Scene::Scene() : Scene(std::make_unique<Sound>()) {}
 
 Scene::Scene(std::unique_ptr<Sound> openedSound)
     : physicsWorld(std::make_unique<PhysicsWorld>()), camera(std::make_unique<Camera>()),
@@ -169,7 +171,7 @@ bool Scene::loadModels()
 {
     for (const ModelFile& file : modelFiles) {
         auto model = std::make_unique<Model>();
-        if (!model->loadMesh(modelDirectory + file.path))
+        if (!model->loadMesh(modelPath(file)))
             return false;
         debugTrace(file.trace);
         if (file.key == sphereModelKey)

@@ -1,8 +1,7 @@
 #include "render/Texture.hpp"
 
-#include "render/PictureFiles.hpp"
-
 #include "app/Input.hpp"
+#include "render/PictureFiles.hpp"
 #include "support/GlContext.hpp"
 #include "support/TraceCapture.hpp"
 
