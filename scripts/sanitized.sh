@@ -4,7 +4,9 @@
 # fuzzer's coverage counters). Any report ends the process with an error.
 
 sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-sanitize_build="$sanitize_root/build-sanitize"
+# QUILLMOOR_SANITIZE_BUILD puts it elsewhere, so that two checkouts or two
+# people working in one tree do not build into the same directory.
+sanitize_build="${QUILLMOOR_SANITIZE_BUILD:-$sanitize_root/build-sanitize}"
 
 # Leaks inside the GL driver, the window system and the other libraries we
 # only call are theirs; the suppressions name nothing of ours.
