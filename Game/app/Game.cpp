@@ -3,7 +3,7 @@
 #include "app/DebugTrace.hpp"
 #include "app/GlDebug.hpp"
 #include "app/Input.hpp"
-#include "app/QuitSignals.hpp"
+#include "app/Platform.hpp"
 #include "audio/Sound.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"

@@ -1,12 +1,11 @@
 #include "audio/MixerAudioSystem.hpp"
 
 #include "app/DebugTrace.hpp"
+#include "app/Platform.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <alsa/asoundlib.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <algorithm>
 
@@ -17,19 +16,8 @@ namespace {
 constexpr unsigned layerVersion = 0x00050000;
 constexpr int mixerVolumeScale = MIX_MAX_VOLUME; // the mixer's volume for 1.0
 
-// The console belongs to the game: ALSA's complaints about a missing sound
-// card and SDL's own log lines go to the debug trace instead of stderr.
-void traceAlsaError(const char* file, int line, const char* function, int error, const char* format, ...)
-{
-    char message[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    debugTrace(std::string("ALSA ") + file + ":" + std::to_string(line) + " " + function + ": " + message +
-               (error != 0 ? " (" + std::to_string(error) + ")" : ""));
-}
-
+// The console belongs to the game: SDL's own log lines go to the debug
+// trace instead of stderr, as do the system sound library's.
 void traceSdlLog(void*, int, SDL_LogPriority, const char* message)
 {
     debugTrace(std::string("SDL: ") + message);
@@ -37,7 +25,7 @@ void traceSdlLog(void*, int, SDL_LogPriority, const char* message)
 
 void keepConsoleQuiet()
 {
-    snd_lib_error_set_handler(traceAlsaError);
+    traceSystemSoundMessages();
     SDL_LogSetOutputFunction(traceSdlLog, nullptr);
 }
 

@@ -17,4 +17,7 @@ struct DecodedPicture {
 // image library serves one thread at a time.
 DecodedPicture decodePicture(const std::string& path, int channels, bool bottomRowFirst);
 // The same as the GL takes it: RGBA, bottom row first.
-DecodedPicture decodePicture(const std::string& path);
+inline DecodedPicture decodePicture(const std::string& path)
+{
+    return decodePicture(path, 4, true);
+}

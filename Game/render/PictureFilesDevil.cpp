@@ -41,9 +41,3 @@ DecodedPicture decodePicture(const std::string& path, int channels, bool bottomR
     ilDeleteImages(1, &image);
     return picture;
 }
-
-DecodedPicture decodePicture(const std::string& path)
-{
-    // The GL expects the bottom row first.
-    return decodePicture(path, 4, true);
-}

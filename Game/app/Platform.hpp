@@ -1,0 +1,21 @@
+#pragma once
+
+// What the game asks of the operating system. Each platform answers in a
+// source file of its own (PlatformLinux.cpp, PlatformWindows.cpp); the rest
+// of the game is the same everywhere.
+
+// Prepares the process before anything else runs (the allocator on Linux).
+void prepareProcess();
+
+// Ctrl+C, a polite kill and closing the console end the game the way the
+// window's close button does: the loop finishes its frame and the normal
+// teardown runs. A second Ctrl+C ends the process at once, for a game that is
+// stuck inside a long load.
+void catchQuitSignals();
+
+// True once one of those requests has arrived.
+bool quitSignalled();
+
+// The console belongs to the game: the system sound library's complaints
+// (ALSA's about a missing sound card, say) go to the debug trace instead.
+void traceSystemSoundMessages();
