@@ -10,11 +10,11 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 
 const std::string wallsMeshPath = contentPath("Models/Map/map_walls.obj");
 const std::string floorMeshPath = contentPath("Models/Map/map_bottom.obj");
@@ -62,50 +62,45 @@ int filterMask(int mask)
     return static_cast<int16_t>(mask);
 }
 
-// A level mesh as a soup of triangles: every three-index face of every mesh,
-// in file order, without merging shared vertices. Null when the file yields
-// no triangle.
-btTriangleMesh* importTriangles(const std::string& path)
+// Why one face of a level mesh cannot be read, or empty when it can: after
+// triangulation a face is a point, a line or a triangle, and each of its
+// indices names a vertex of its own mesh.
+std::string faceFault(const aiMesh& mesh, unsigned meshIndex, unsigned faceIndex)
 {
-    Assimp::Importer importer;
-    importer.SetIOHandler(new ManifestCheckedFiles());
-    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
-    if (scene == nullptr)
-        return nullptr;
-    auto* triangles = new btTriangleMesh(true, true);
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
+    const aiFace& face = mesh.mFaces[faceIndex];
+    const std::string where = "face " + std::to_string(faceIndex) + " of mesh " + std::to_string(meshIndex);
+    if (face.mNumIndices == 0 || face.mNumIndices > 3)
+        return where + " has " + std::to_string(face.mNumIndices) + " vertices";
+    if (face.mIndices == nullptr)
+        return where + " has no index list";
+    for (unsigned i = 0; i < face.mNumIndices; ++i) {
+        if (face.mIndices[i] >= mesh.mNumVertices || mesh.mVertices == nullptr)
+            return where + " names vertex " + std::to_string(face.mIndices[i]) + " of " +
+                   std::to_string(mesh.mNumVertices);
+    }
+    return "";
+}
+
+// A sound level mesh as a soup of triangles: every three-index face of every
+// mesh, in file order, without merging shared vertices; points and lines are
+// left out.
+std::unique_ptr<btTriangleMesh> levelTriangles(const aiScene& scene)
+{
+    auto triangles = std::make_unique<btTriangleMesh>(true, true);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != 3)
                 continue;
-            const aiVector3D& v0 = mesh->mVertices[face.mIndices[0]];
-            const aiVector3D& v1 = mesh->mVertices[face.mIndices[1]];
-            const aiVector3D& v2 = mesh->mVertices[face.mIndices[2]];
+            const aiVector3D& v0 = mesh.mVertices[face.mIndices[0]];
+            const aiVector3D& v1 = mesh.mVertices[face.mIndices[1]];
+            const aiVector3D& v2 = mesh.mVertices[face.mIndices[2]];
             triangles->addTriangle(btVector3(v0.x, v0.y, v0.z), btVector3(v1.x, v1.y, v1.z),
                                    btVector3(v2.x, v2.y, v2.z), false);
         }
     }
-    if (triangles->getNumTriangles() == 0) {
-        delete triangles;
-        return nullptr;
-    }
     return triangles;
-}
-
-// A level shape holds its triangles without owning them; they go with it.
-void deleteShape(btCollisionShape* shape)
-{
-    btStridingMeshInterface* triangles = nullptr;
-    btTriangleInfoMap* edges = nullptr;
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
-        triangles = mesh->getMeshInterface();
-        edges = mesh->getTriangleInfoMap();
-    }
-    delete shape;
-    delete triangles;
-    delete edges;
 }
 
 // NOTE: enemies are moved by rewriting their transform, so their boxes sink a
@@ -162,7 +157,7 @@ void PhysicsWorld::exitPhysics()
         delete object;
     }
     for (int i = 0; i < collisionShapes.size(); ++i) {
-        deleteShape(collisionShapes[i]);
+        deleteCollisionShape(collisionShapes[i]);
         collisionShapes[i] = nullptr;
     }
     delete dynamicsWorld;
@@ -277,18 +272,12 @@ btRigidBody* PhysicsWorld::createFloorBody()
 
 btRigidBody* PhysicsWorld::createLevelBody(const std::string& path, int mask)
 {
-    btCollisionShape* shape = nullptr;
-    if (btTriangleMesh* triangles = importTriangles(path)) {
-        auto* mesh = new btBvhTriangleMeshShape(triangles, true, true);
-        btGenerateInternalEdgeInfo(mesh, new btTriangleInfoMap());
-        shape = mesh;
-    } else {
-        // NOTE: the scene loads the same file as a model first, so this only
-        // happens when the file changed since; the level piece then has no
-        // collision rather than a broken tree.
-        debugTrace("Level mesh without triangles: " + path);
-        shape = new btEmptyShape();
-    }
+    Assimp::Importer importer;
+    importer.SetIOHandler(new ManifestCheckedFiles());
+    // NOTE: the scene loads the same file as a model first, so a failure here
+    // means the file changed since; the level piece then has no collision
+    // rather than a broken tree.
+    btCollisionShape* shape = createLevelShape(importer.ReadFile(path, levelImportFlags), path);
     collisionShapes.push_back(shape);
 
     btTransform start;
@@ -316,6 +305,56 @@ void PhysicsWorld::removeBody(btRigidBody* body)
         dynamicsWorld->removeCollisionObject(candidate);
         delete candidate;
     }
+}
+
+std::string levelMeshFault(const aiScene& scene)
+{
+    if (scene.mNumMeshes > 0 && scene.mMeshes == nullptr)
+        return "the scene has no mesh list";
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (mesh == nullptr || (mesh->mNumFaces > 0 && mesh->mFaces == nullptr))
+            return "mesh " + std::to_string(m) + " has no face list";
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            std::string fault = faceFault(*mesh, m, f);
+            if (!fault.empty())
+                return fault;
+        }
+    }
+    return "";
+}
+
+btCollisionShape* createLevelShape(const aiScene* scene, const std::string& path)
+{
+    std::string fault = scene == nullptr ? "the file could not be imported" : levelMeshFault(*scene);
+    std::unique_ptr<btTriangleMesh> triangles;
+    if (fault.empty()) {
+        triangles = levelTriangles(*scene);
+        if (triangles->getNumTriangles() == 0)
+            fault = "it has no triangle";
+    }
+    if (!fault.empty()) {
+        debugTrace("Level mesh " + path + " has no collision: " + fault + ".");
+        return new btEmptyShape();
+    }
+    auto* shape = new btBvhTriangleMeshShape(triangles.release(), true, true);
+    btGenerateInternalEdgeInfo(shape, new btTriangleInfoMap());
+    return shape;
+}
+
+// A level shape holds its triangles without owning them; they go with it.
+void deleteCollisionShape(btCollisionShape* shape)
+{
+    btStridingMeshInterface* triangles = nullptr;
+    btTriangleInfoMap* edges = nullptr;
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+        triangles = mesh->getMeshInterface();
+        edges = mesh->getTriangleInfoMap();
+    }
+    delete shape;
+    delete triangles;
+    delete edges;
 }
 
 bool dispatchContact(btManifoldPoint& contactPoint, void* body0, void* body1)

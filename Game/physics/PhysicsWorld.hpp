@@ -1,5 +1,6 @@
 #pragma once
 
+#include <assimp/postprocess.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -36,9 +37,29 @@ constexpr int floorCollisionMask = wallsCollisionMask | GroupRay;               
 constexpr int maxPhysicsSubSteps = 1;
 constexpr float physicsStep = 1.0f / 60.0f; // seconds
 
-// The level meshes, read again here as triangle soups for the static bodies.
+// The level meshes, read again here as triangle soups for the static bodies,
+// with triangulation as the only import step.
 extern const std::string wallsMeshPath;
 extern const std::string floorMeshPath;
+constexpr unsigned levelImportFlags = aiProcess_Triangulate;
+
+struct aiScene;
+
+// What makes an imported level mesh unfit for collision: a face without an
+// index or with more than three, or an index past its mesh's vertices (the
+// model library does not promise either). Empty for a sound mesh.
+std::string levelMeshFault(const aiScene& scene);
+
+// The collision shape of one level piece: a bounding-volume tree over every
+// three-index face of every mesh, with the edge information that lets bodies
+// slide over inner edges. A scene that is null, damaged or without a
+// triangle gives an empty shape, which touches nothing, and a trace line
+// that names `path`.
+btCollisionShape* createLevelShape(const aiScene* scene, const std::string& path);
+
+// Deletes a shape together with what it uses but does not own (a level
+// shape's triangles and edge information).
+void deleteCollisionShape(btCollisionShape* shape);
 
 // The game's rigid-body world: one dynamics world, one factory per family of
 // bodies, and the contact dispatch that turns every processed contact point

@@ -1,11 +1,16 @@
 #include "physics/BulletDebug.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "scene/SceneObject.hpp"
+#include "support/TraceCapture.hpp"
+
+#include <assimp/scene.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -380,6 +385,85 @@ TEST(PhysicsWorld, LevelFileWithoutTrianglesGivesABodyThatTouchesNothing)
     step(physics, 2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(physics.collisionShapes.size(), 2);
+}
+
+// A level scene as the model library hands it over, built by hand so that it
+// can hold what no reader should produce: each mesh has `vertices` points on
+// a line and the faces as listed.
+struct MeshOutline {
+    unsigned vertices;
+    std::vector<std::vector<unsigned>> faces;
+};
+
+std::unique_ptr<aiScene> levelScene(const std::vector<MeshOutline>& outlines)
+{
+    auto scene = std::make_unique<aiScene>();
+    scene->mNumMeshes = unsigned(outlines.size());
+    scene->mMeshes = new aiMesh*[outlines.size()];
+    for (size_t m = 0; m < outlines.size(); ++m) {
+        auto* mesh = new aiMesh();
+        scene->mMeshes[m] = mesh;
+        mesh->mNumVertices = outlines[m].vertices;
+        mesh->mVertices = new aiVector3D[outlines[m].vertices];
+        for (unsigned v = 0; v < outlines[m].vertices; ++v)
+            mesh->mVertices[v] = aiVector3D(float(v), float(v % 2), float(v % 3));
+        mesh->mNumFaces = unsigned(outlines[m].faces.size());
+        mesh->mFaces = new aiFace[outlines[m].faces.size()];
+        for (size_t f = 0; f < outlines[m].faces.size(); ++f) {
+            const std::vector<unsigned>& indices = outlines[m].faces[f];
+            mesh->mFaces[f].mNumIndices = unsigned(indices.size());
+            mesh->mFaces[f].mIndices = indices.empty() ? nullptr : new unsigned[indices.size()];
+            std::copy(indices.begin(), indices.end(), mesh->mFaces[f].mIndices);
+        }
+    }
+    return scene;
+}
+
+TEST(PhysicsWorld, LevelMeshKeepsItsTrianglesAndLeavesPointsAndLinesOut)
+{
+    const std::unique_ptr<aiScene> scene = levelScene({{4, {{0, 1, 2}, {3}, {1, 3}}}, {3, {{2, 1, 0}}}});
+    EXPECT_EQ(levelMeshFault(*scene), "");
+    TraceCapture trace;
+    btCollisionShape* shape = createLevelShape(scene.get(), "level.obj");
+    EXPECT_EQ(trace.text(), "");
+    ASSERT_EQ(shape->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+    EXPECT_EQ(static_cast<btTriangleMesh*>(mesh->getMeshInterface())->getNumTriangles(), 2);
+    deleteCollisionShape(shape);
+}
+
+// Every face of every mesh is checked before any vertex is read: a damaged
+// mesh gives the level piece no collision and says why on the trace.
+TEST(PhysicsWorld, DamagedLevelMeshHasNoCollisionAndSaysWhy)
+{
+    struct DamageCase {
+        const char* what;
+        std::vector<MeshOutline> meshes;
+        std::string fault;
+    };
+    const DamageCase cases[] = {
+        {"a triangle names a vertex past the end", {{3, {{0, 1, 3}}}}, "face 0 of mesh 0 names vertex 3 of 3"},
+        {"a far index in a later mesh", {{3, {{0, 1, 2}}}, {3, {{0, 1, 2}, {2, 4000000000u, 0}}}},
+         "face 1 of mesh 1 names vertex 4000000000 of 3"},
+        {"a line, which is left out, still names a vertex past the end", {{3, {{0, 1, 2}, {0, 9}}}},
+         "face 1 of mesh 0 names vertex 9 of 3"},
+        {"a face without a vertex", {{3, {{0, 1, 2}, {}}}}, "face 1 of mesh 0 has 0 vertices"},
+        {"a face of four after triangulation", {{4, {{0, 1, 2, 3}}}}, "face 0 of mesh 0 has 4 vertices"},
+        {"no triangle at all", {{3, {{0, 1}, {2}}}}, "it has no triangle"},
+        {"no mesh at all", {}, "it has no triangle"},
+    };
+    for (const DamageCase& damage : cases) {
+        SCOPED_TRACE(damage.what);
+        const std::unique_ptr<aiScene> scene = levelScene(damage.meshes);
+        TraceCapture trace;
+        btCollisionShape* shape = createLevelShape(scene.get(), "level.obj");
+        EXPECT_EQ(trace.text(), "Level mesh level.obj has no collision: " + damage.fault + ".\n");
+        EXPECT_EQ(shape->getShapeType(), EMPTY_SHAPE_PROXYTYPE);
+        deleteCollisionShape(shape);
+    }
+    TraceCapture trace;
+    deleteCollisionShape(createLevelShape(nullptr, "level.obj"));
+    EXPECT_EQ(trace.text(), "Level mesh level.obj has no collision: the file could not be imported.\n");
 }
 
 // Rays with the default filter group, from high above straight down to below
