@@ -5,9 +5,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 const std::string contentManifestPath = contentPath("manifest.txt");
 
@@ -27,23 +32,92 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return true;
 }
 
+bool isLowerHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A name is printable ASCII without spaces, as every path of the content tree.
+bool isNameCharacter(char c)
+{
+    return c > ' ' && c <= '~';
+}
+
+// One manifest line: "<8 lower-case hex digits> <decimal size> <name>".
+bool parseManifestLine(std::string_view line, std::string& name, ManifestEntry& entry)
+{
+    constexpr std::size_t checksumDigits = 8;
+    const std::size_t sizeStart = checksumDigits + 1;
+    const std::size_t sizeEnd = line.find(' ', sizeStart);
+    if (line.size() <= sizeStart || line[checksumDigits] != ' ' || sizeEnd == std::string_view::npos)
+        return false;
+    const std::string_view checksum = line.substr(0, checksumDigits);
+    const std::string_view size = line.substr(sizeStart, sizeEnd - sizeStart);
+    const std::string_view nameField = line.substr(sizeEnd + 1);
+    if (!std::all_of(checksum.begin(), checksum.end(), isLowerHex) || size.empty() ||
+        !std::all_of(size.begin(), size.end(), isDigit) || nameField.empty() ||
+        !std::all_of(nameField.begin(), nameField.end(), isNameCharacter))
+        return false;
+    const auto sizeRead = std::from_chars(size.data(), size.data() + size.size(), entry.size);
+    if (sizeRead.ec != std::errc())
+        return false;
+    std::from_chars(checksum.data(), checksum.data() + checksum.size(), entry.checksum, 16);
+    name = nameField;
+    return true;
+}
+
+// A missing or damaged manifest is said once per process, not once a load:
+// every model load reads the manifest again. Each manifest file (by its
+// absolute path) is reported once for each state it is found in.
+void traceManifestProblemOnce(const std::string& problem)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::error_code error;
+    const std::string where = std::filesystem::absolute(contentManifestPath, error).string();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported.insert(where + " " + problem).second)
+        debugTrace(contentManifestPath + " " + problem + ": no model can be checked against it.");
+}
+
+// The content manifest as it is now, or nothing when it is missing or
+// damaged, which the trace then says (unless the load is to stay quiet).
+std::optional<ContentManifest> readContentManifest(ManifestReport report)
+{
+    std::string text;
+    const bool found = readWholeFile(contentManifestPath, text);
+    std::optional<ContentManifest> manifest;
+    if (found)
+        manifest = parseContentManifest(text);
+    if (!manifest && report == ManifestReport::TraceDamage)
+        traceManifestProblemOnce(found ? "is damaged" : "is missing");
+    return manifest;
+}
+
 } // namespace
 
-ContentManifest parseContentManifest(const std::string& text)
+std::optional<ContentManifest> parseContentManifest(const std::string& text)
 {
+    if (text.empty() || text.back() != '\n')
+        return std::nullopt;
     ContentManifest manifest;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string checksum;
-        std::uint64_t size = 0;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        const std::size_t lineEnd = text.find('\n', lineStart);
+        std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        // A checkout that turned the line ends into CR LF leaves the entries as they were.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         std::string name;
-        if (!(fields >> checksum >> size >> name) || checksum.size() != 8)
-            continue;
-        if (checksum.find_first_not_of("0123456789abcdef") != std::string::npos)
-            continue;
-        manifest[name] = {size, static_cast<std::uint32_t>(std::stoul(checksum, nullptr, 16))};
+        ManifestEntry entry;
+        if (!parseManifestLine(line, name, entry) || !manifest.emplace(name, entry).second)
+            return std::nullopt;
     }
     return manifest;
 }
@@ -80,25 +154,19 @@ Assimp::IOStream* ManifestCheckedFiles::Open(const char* file, const char* mode)
 bool ManifestCheckedFiles::intact(const std::string& path, const std::string& name)
 {
     if (!manifestRead) {
-        std::string text;
-        manifestFound = readWholeFile(contentManifestPath, text);
-        manifest = parseContentManifest(text);
+        manifest = readContentManifest(report);
         manifestRead = true;
     }
     const auto known = verdicts.find(name);
     if (known != verdicts.end())
         return known->second;
 
-    bool verdict = true;
+    bool verdict = manifest.has_value();
     std::string bytes;
     // A file that cannot be read at all is the model library's to report.
-    if (readWholeFile(path, bytes)) {
-        const auto listed = manifest.find(name);
-        if (!manifestFound) {
-            traceDamage(path + " is treated as damaged: the content manifest " + contentManifestPath +
-                       " cannot be read.");
-            verdict = false;
-        } else if (listed == manifest.end() || !(listed->second == fingerprintOf(bytes))) {
+    if (verdict && readWholeFile(path, bytes)) {
+        const auto listed = manifest->find(name);
+        if (listed == manifest->end() || !(listed->second == fingerprintOf(bytes))) {
             traceDamage(path + " is damaged: it does not match the content manifest.");
             verdict = false;
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 // The content manifest lists every file of the content tree with its size in
@@ -24,8 +25,11 @@ struct ManifestEntry {
 
 using ContentManifest = std::map<std::string, ManifestEntry>;
 
-// The entries of a manifest text; lines that do not read as an entry are skipped.
-ContentManifest parseContentManifest(const std::string& text);
+// The entries of a manifest text, or nothing when the text is damaged: empty,
+// cut short (its last line without an end), a line that is not an entry
+// (eight lower-case hex digits, a decimal size and a name of printable
+// characters, one space apart), or a name listed twice.
+std::optional<ContentManifest> parseContentManifest(const std::string& text);
 
 // Size and CRC-32 of a file's bytes.
 ManifestEntry fingerprintOf(const std::string& bytes);
@@ -39,7 +43,9 @@ std::string manifestName(const std::string& path);
 // can make the model library run away (loop, or grow without end), so a file
 // of the content tree opens only when it matches the manifest; one that does
 // not is a file that cannot be opened, with a trace line that names it
-// damaged (unless it is to stay quiet). Files outside the content tree open
+// damaged (unless it is to stay quiet). Without a readable manifest no file
+// of the content tree opens, and the trace says once per process that the
+// manifest is missing or damaged. Files outside the content tree open
 // unchecked.
 enum class ManifestReport { TraceDamage, Quiet };
 class ManifestCheckedFiles : public Assimp::DefaultIOSystem {
@@ -57,7 +63,6 @@ private:
     ManifestReport report;
 
     bool manifestRead = false;
-    bool manifestFound = false;
-    ContentManifest manifest;
+    std::optional<ContentManifest> manifest; // nothing when missing or damaged
     std::map<std::string, bool> verdicts; // by manifest name, so each file is read once a load
 };

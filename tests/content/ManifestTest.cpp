@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -23,7 +24,9 @@ std::string fileBytes(const fs::path& path)
 TEST(ContentManifestFile, ListsEveryContentFileWithItsSizeAndChecksumAndNothingElse)
 {
     const fs::path content = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor" / "Content";
-    ContentManifest manifest = parseContentManifest(fileBytes(content / "manifest.txt"));
+    std::optional<ContentManifest> read = parseContentManifest(fileBytes(content / "manifest.txt"));
+    ASSERT_TRUE(read.has_value()) << "the manifest is damaged; run tools/rewrite-manifest";
+    ContentManifest& manifest = *read;
     ASSERT_FALSE(manifest.empty());
 
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content)) {
