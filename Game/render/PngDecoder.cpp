@@ -1,5 +1,7 @@
 #include "render/PngDecoder.hpp"
 
+#include "app/DebugTrace.hpp"
+
 #include <png.h>
 
 #include <cstddef>
@@ -12,6 +14,18 @@ namespace {
 // A header may claim any size; no picture of the game comes near this, and
 // no GL driver takes a texture larger.
 constexpr png_uint_32 largestPictureSide = 16384;
+
+// A damaged file is the caller's to report; libpng's own words go to the trace.
+[[noreturn]] void stopOnError(png_structp png, png_const_charp message)
+{
+    debugTrace(std::string("libpng: ") + message);
+    png_longjmp(png, 1);
+}
+
+void traceWarning(png_structp, png_const_charp message)
+{
+    debugTrace(std::string("libpng: ") + message);
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -30,14 +44,13 @@ void requestEightBitSamples(png_structp png, png_infop info, int channels)
         png_set_gray_to_rgb(png);
     }
     const bool transparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (channels == 4) {
-        if (transparencyChunk)
-            png_set_tRNS_to_alpha(png);
-        else if ((colourType & PNG_COLOR_MASK_ALPHA) == 0)
-            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    } else if ((colourType & PNG_COLOR_MASK_ALPHA) != 0) {
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparencyChunk;
+    if (transparencyChunk)
+        png_set_tRNS_to_alpha(png);
+    if (channels == 4 && !alpha)
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    if (channels == 3 && alpha)
         png_set_strip_alpha(png);
-    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 }
@@ -79,7 +92,7 @@ DecodedPicture decodePngPicture(const std::string& path, int channels, bool bott
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return picture;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, traceWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
     picture.loaded = info != nullptr && readRows(png, info, file.get(), channels, bottomRowFirst, picture, rows);
