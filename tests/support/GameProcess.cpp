@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,10 @@ void GameProcess::start(const GameStart& how, bool trace)
     traced = trace;
     const std::string outPath = workDirectory + "/stdout.txt";
     const std::string errPath = workDirectory + "/stderr.txt";
+    std::vector<char*> argv{const_cast<char*>(how.program.c_str())};
+    for (const std::string& argument : how.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         if (chdir(how.directory.c_str()) != 0)
@@ -125,7 +130,7 @@ void GameProcess::start(const GameStart& how, bool trace)
         else
             unsetenv("QUILLMOOR_TRACE");
         setenv("QUILLMOOR_GL_DEBUG", "1", 1);
-        execl(how.program.c_str(), how.program.c_str(), static_cast<char*>(nullptr));
+        execvp(how.program.c_str(), argv.data());
         _exit(121);
     }
 }

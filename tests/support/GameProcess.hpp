@@ -7,11 +7,13 @@
 #include <vector>
 
 // How to start a program that runs the game: the program, the directory it
-// starts in, and the environment variables set over the test's own.
+// starts in, the environment variables set over the test's own, and the
+// program's arguments (such as the Windows game that `wine` runs).
 struct GameStart {
     std::string program;
     std::string directory;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> arguments = {};
 };
 
 // The real quillmoor binary, started in a fresh temporary directory that

@@ -1,0 +1,194 @@
+# Sourced by scripts/windows: how each library the game links is fetched
+# from Debian's source packages and cross-built for 64-bit Windows, static
+# and with only what the game uses. The prefix these builds fill is cached
+# under a key made of the source versions, the compiler and this file.
+
+# The Debian package whose source version the Windows build takes, for each
+# library: the same versions the Debian build links.
+declare -A windows_source_of=(
+  [zlib]=zlib1g-dev
+  [libpng1.6]=libpng-dev
+  [glfw3]=libglfw3-dev
+  [glew]=libglew-dev
+  [bullet]=libbullet-dev
+  [assimp]=libassimp-dev
+  [libsdl2]=libsdl2-dev
+  [libsdl2-mixer]=libsdl2-mixer-dev
+)
+# In build order: each may link those before it.
+windows_libraries=(zlib libpng1.6 glfw3 glew bullet assimp libsdl2 libsdl2-mixer)
+
+# The source version of SOURCE_PACKAGE that the installed Debian build uses.
+installed_source_version() {
+  dpkg-query -W -f='${source:Version}' "${windows_source_of[$1]}"
+}
+
+# Adds deb-src entries for the system's own Debian suites when apt has none.
+ensure_source_entries() {
+  if apt-get source --print-uris -qq zlib >/dev/null 2>&1; then
+    return
+  fi
+  local entries=/etc/apt/sources.list.d/quillmoor-deb-src.sources
+  echo "apt has no source entries; adding $entries for the system's own suites"
+  sed -n '/^Types: deb$/,/^$/p' /etc/apt/sources.list.d/debian.sources |
+    sed 's/^Types: deb$/Types: deb-src/' >"$entries"
+  apt-get update -qq
+}
+
+# Unpacks SOURCE_PACKAGE (Debian's patches applied) under DIRECTORY and
+# prints the source tree's path. Takes the version the Debian build links;
+# when the archive no longer holds that one (a security update replaced it),
+# the newest it holds, and says so on standard error.
+fetch_source() {
+  local package=$1 directory=$2 version
+  version=$(installed_source_version "$package")
+  mkdir -p "$directory"
+  (
+    cd "$directory"
+    if ! apt-get source -qq "$package=$version" >/dev/null 2>&1; then
+      local available
+      for available in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV); do
+        if apt-get source -qq "$package=$available" >/dev/null 2>&1; then
+          echo "$package $version is no longer in the archive; took $available" >&2
+          break
+        fi
+      done
+    fi
+  )
+  find "$directory" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -1
+}
+
+# The cache key: every source version, the cross compiler's version and the
+# recipes in this file and the toolchain file.
+windows_libraries_key() {
+  local package
+  {
+    for package in "${windows_libraries[@]}"; do
+      echo "$package $(installed_source_version "$package")"
+    done
+    x86_64-w64-mingw32-g++-posix --version | head -1
+    cat "${BASH_SOURCE[0]}" "$windows_toolchain"
+  } | sha256sum | cut -c1-16
+}
+
+# CMake for a library: configure SOURCE with ARGS, build, install into the prefix.
+cross_cmake() {
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DQUILLMOOR_WINDOWS_PREFIX="$windows_prefix" -DCMAKE_INSTALL_PREFIX="$windows_prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log"
+  cmake --build "$build" -j"$(nproc)" >"$build.build.log"
+  cmake --install "$build" >"$build.install.log"
+}
+
+build_zlib() {
+  local source=$1
+  # Debian's repacked source has no win32/ folder; the configure script
+  # builds the static library for the cross compiler just as well.
+  (cd "$source" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    ./configure --static --prefix="$windows_prefix" >/dev/null && make -j"$(nproc)" libz.a >/dev/null &&
+    make install >/dev/null)
+  # The model library reads zipped files through zlib's own minizip.
+  local minizip=$source/contrib/minizip objects=$2/minizip
+  mkdir -p "$objects" "$windows_prefix/include/minizip"
+  for file in ioapi unzip; do
+    x86_64-w64-mingw32-gcc-posix -O2 -I"$source" -c "$minizip/$file.c" -o "$objects/$file.o"
+  done
+  x86_64-w64-mingw32-ar rcs "$windows_prefix/lib/libminizip.a" "$objects"/*.o
+  cp "$minizip"/{ioapi,unzip,crypt}.h "$windows_prefix/include/minizip/"
+  mkdir -p "$windows_prefix/lib/pkgconfig"
+  cat >"$windows_prefix/lib/pkgconfig/minizip.pc" <<EOF
+prefix=$windows_prefix
+Name: minizip
+Description: zip file reading from zlib's contrib
+Version: 1.2.13
+Requires: zlib
+Libs: -L\${prefix}/lib -lminizip
+Cflags: -I\${prefix}/include/minizip
+EOF
+}
+
+build_libpng1_6() {
+  cross_cmake "$1" "$2" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -Dld-version-script=OFF
+}
+
+build_glfw3() {
+  cross_cmake "$1" "$2" -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+}
+
+build_glew() {
+  cross_cmake "$1/build/cmake" "$2" -DBUILD_UTILS=OFF
+  # Only the static library is linked; its import-library twin would pull a DLL in.
+  rm -f "$windows_prefix"/lib/libglew32.dll.a "$windows_prefix"/bin/glew32.dll
+}
+
+# Debian's namespacing patch wraps set_target_properties in a way that breaks
+# CMake's OpenGL module on Windows; only the demos, which are off, use OpenGL.
+build_bullet() {
+  cross_cmake "$1" "$2" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF \
+    -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
+}
+
+# Debian's use-system-libdraco.patch makes Draco, which only the glTF reader
+# uses, a required library; the Windows build has no glTF reader and leaves
+# that patch out. Debian's copies of utf8cpp and stb, which the repacked
+# source expects, come from the -dev packages' headers.
+build_assimp() {
+  local source=$1
+  patch -d "$source" -R -p1 -s <"$source/debian/patches/use-system-libdraco.patch"
+  mkdir -p "$2/headers/stb"
+  cp -r /usr/include/utf8cpp/. "$2/headers/"
+  cp /usr/include/stb/stb_image.h "$2/headers/stb/"
+  PKG_CONFIG_LIBDIR="$windows_prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
+    cross_cmake "$source" "$2/build" -DASSIMP_BUILD_TESTS=OFF -DASSIMP_BUILD_ASSIMP_TOOLS=OFF \
+    -DASSIMP_BUILD_SAMPLES=OFF -DASSIMP_BUILD_ZLIB=OFF -DASSIMP_NO_EXPORT=ON \
+    -DASSIMP_BUILD_ALL_IMPORTERS_BY_DEFAULT=OFF -DASSIMP_BUILD_OBJ_IMPORTER=ON \
+    -DASSIMP_BUILD_COLLADA_IMPORTER=ON -DASSIMP_WARNINGS_AS_ERRORS=OFF -DASSIMP_INSTALL_PDB=OFF \
+    -DASSIMP_INJECT_DEBUG_POSTFIX=OFF -DCMAKE_CXX_FLAGS="-I$2/headers" -DCMAKE_C_FLAGS="-I$2/headers"
+}
+
+# SDL is only the sound's way out: the audio, thread and timer parts.
+build_libsdl2() {
+  cross_cmake "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+    -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+}
+
+# The game plays Ogg Vorbis and MP3: stb_vorbis and dr_mp3, both in the mixer's own source.
+build_libsdl2_mixer() {
+  cross_cmake "$1" "$2" -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
+    -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON -DSDL2_DIR="$windows_prefix/lib/cmake/SDL2"
+}
+
+# The licence texts of a built library, copied beside its prefix for the packages.
+keep_licences() {
+  local package=$1 source=$2 into="$windows_prefix/licences/$1"
+  mkdir -p "$into"
+  cp "$source/debian/copyright" "$into/copyright"
+  find "$source" -maxdepth 1 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -iname 'LICENCE*' \) \
+    -exec cp {} "$into/" \;
+}
+
+# Builds every library not yet in the prefix; each one finished leaves a
+# stamp, so an interrupted run carries on where it stopped.
+build_windows_libraries() {
+  local package source started work="$windows_cache/work"
+  for package in "${windows_libraries[@]}"; do
+    [[ -f "$windows_prefix/.built-$package" ]] && continue
+    started=$SECONDS
+    rm -rf "$work"
+    mkdir -p "$work"
+    source=$(fetch_source "$package" "$work/source")
+    "build_${package//[.-]/_}" "$source" "$work/build"
+    keep_licences "$package" "$source"
+    touch "$windows_prefix/.built-$package"
+    echo "built $(basename "$source") in $((SECONDS - started)) s"
+  done
+  rm -rf "$work"
+}
