@@ -44,7 +44,8 @@ ino_t linkInode(const fs::path& path)
 
 // The game as a player gets it: installed with `cmake --install` of this
 // build into a prefix whose path holds blanks, quotes and shell signs, and
-// started through the launcher from an unrelated directory.
+// started through the launcher from an unrelated directory. The prefix also
+// gets the Debian package's command under games/, as the package installs it.
 class InstalledGame : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -53,6 +54,9 @@ protected:
         root = mkdtemp(pattern);
         prefix = root / "odd 'prefix' $HOME & \"co\"";
         installStatus = runQuietly({QUILLMOOR_CMAKE, "--install", QUILLMOOR_BUILD_DIR, "--prefix", prefix.string()});
+        if (installStatus == 0)
+            installStatus = runQuietly({QUILLMOOR_CMAKE, "--install", QUILLMOOR_BUILD_DIR, "--prefix",
+                                        prefix.string(), "--component", "package-command"});
     }
 
     static void TearDownTestSuite() { fs::remove_all(root); }
@@ -70,9 +74,10 @@ protected:
 
     void TearDown() override { fs::remove_all(scratch); }
 
-    GameStart launcher(const fs::path& configHome) const
+    // The command in the prefix's commandDir: bin for an install, games for the package.
+    GameStart launcher(const fs::path& configHome, const std::string& commandDir = "bin") const
     {
-        return {(prefix / "bin" / "quillmoor").string(), elsewhere.string(),
+        return {(prefix / commandDir / "quillmoor").string(), elsewhere.string(),
                 {{"HOME", home.string()}, {"XDG_CONFIG_HOME", configHome.string()}}};
     }
 
@@ -153,6 +158,18 @@ TEST_F(InstalledGame, FirstStartMakesThePlayersDirectory)
         EXPECT_TRUE(fs::is_symlink(place.playerDirectory / "Quillmoor"));
         EXPECT_EQ(fs::canonical(place.playerDirectory / "Quillmoor"), fs::canonical(installedContent()));
     }
+}
+
+// The Debian package's command under games/ starts the same game on the
+// same installed content as the one in bin/.
+TEST_F(InstalledGame, ThePackagesCommandUnderGamesStartsTheGame)
+{
+    const fs::path configHome = scratch / "config home";
+    GameProcess game(launcher(configHome, "games"));
+    expectWindowSize(game, 1280, 720);
+    EXPECT_TRUE(waitForTitleScreen(game)) << game.standardError();
+    quit(game);
+    EXPECT_EQ(fs::canonical(configHome / "quillmoor" / "Quillmoor"), fs::canonical(installedContent()));
 }
 
 // A link left by an install that has gone is pointed at this one; a start
