@@ -5,6 +5,7 @@
 #include "app/Input.hpp"
 #include "app/Platform.hpp"
 #include "audio/Sound.hpp"
+#include "audio/SoundThread.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "render/ReadAhead.hpp"
@@ -14,6 +15,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -23,6 +25,10 @@ int screenHeight;
 namespace {
 
 constexpr int fatalExitStatus = -1;
+// How long the game waits for the sound to open or to close; a sound device
+// answers within a tenth of a second, a sound server that does not answer
+// within this never will.
+constexpr std::chrono::seconds soundAnswerLimit{3};
 
 [[noreturn]] void failStart(const char* reason)
 {
@@ -83,7 +89,10 @@ Game::Game(const Config& config)
 {
 }
 
-Game::~Game() = default;
+Game::~Game()
+{
+    closeSound(std::move(sound), soundAnswerLimit);
+}
 
 void Game::init()
 {
@@ -145,17 +154,19 @@ void Game::run()
     // the rest of the HUD and the scene load.
     auto hud = std::make_unique<Hud>();
     if (!hud->loadTitle())
-        failRun("Could not load the hud. Please restart and try again.");
+        failStart("Could not load the hud. Please restart and try again.");
     hud->drawLoadingScreen();
     glfwSwapBuffers(window);
     traceFirstPresent(Title);
-    openingSound = std::async(std::launch::async, [] { return std::make_unique<Sound>(); });
+    // No GL call runs while the sound opens (see openSound); the read-ahead
+    // goes on decoding the HUD's pictures meanwhile.
+    std::unique_ptr<Sound> openedSound = openSound(audio::createMixerAudioSystem, soundAnswerLimit);
     if (!hud->loadMatchPictures())
-        failRun("Could not load the hud. Please restart and try again.");
+        failStart("Could not load the hud. Please restart and try again.");
 
-    auto scene = std::make_unique<Scene>(openingSound.get());
+    auto scene = std::make_unique<Scene>(std::move(openedSound));
     if (!scene->load())
-        failRun("Could not load the scene. Please restart and try again.");
+        failStart("Could not load the scene. Please restart and try again.");
     debugTrace("Scene loaded.");
 
     auto waveManager = std::make_unique<WaveManager>(scene.get(), hud.get());
@@ -177,15 +188,6 @@ void Game::run()
     sound = std::move(scene->sound);
     // Leaving releases the wave manager, the scene and the HUD, in this
     // order, while the GL context still exists.
-}
-
-// A start that fails while the sound opens lets it finish first, so that no
-// thread is inside the audio library while the process ends.
-void Game::failRun(const char* reason)
-{
-    if (openingSound.valid())
-        openingSound.wait();
-    failStart(reason);
 }
 
 void Game::runFrame(InputPlatform& input, Hud& hud, Scene& scene, WaveManager& waveManager)

@@ -2,7 +2,6 @@
 
 #include "app/Config.hpp"
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,15 +75,10 @@ public:
     bool windowed;
 
 private:
-    [[noreturn]] void failRun(const char* reason);
     void runTitleFrame(Hud& hud);
     void traceFirstPresent(int drawnState);
 
     bool titleShown = false; // the title picture has been presented
     bool matchShown = false; // a frame of the match has been presented
-    // The audio output and the game's sounds, opened on a thread of their own
-    // while the pictures load: the sound device can take a tenth of a second
-    // to answer.
-    std::future<std::unique_ptr<Sound>> openingSound;
     std::unique_ptr<Sound> sound; // the match's sound once its scene is gone
 };

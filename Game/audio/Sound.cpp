@@ -14,11 +14,12 @@ constexpr float audibleEffectVolume = 0.3f;
 constexpr int mixerChannels = 100;
 constexpr int sigmaTelSampleRate = 48000;
 
-const std::string audioFolder = contentPath("Audio/");
-
+// NOTE: composed on each call rather than kept in a static string: a sound
+// that opens too late finishes on its own thread, possibly while the process
+// already ends and destroys its statics.
 std::string audioPath(const char* file)
 {
-    return audioFolder + file;
+    return contentPath(std::string("Audio/") + file);
 }
 
 } // namespace

@@ -86,6 +86,26 @@ GameProcess::GameProcess(const std::optional<std::string>& configText, bool trac
                          const std::optional<std::string>& replacement)
     : workDirectory(makeScratchDirectory())
 {
+    makeGameTree(configText, missingFile, replacement);
+    start({QUILLMOOR_BINARY, workDirectory, {}}, trace);
+}
+
+GameProcess::GameProcess(const std::optional<std::string>& configText, const GameLaunch& launch, bool trace)
+    : workDirectory(makeScratchDirectory()), launched(!launch.launcher.empty())
+{
+    makeGameTree(configText, "", std::nullopt);
+    if (!launched) {
+        start({QUILLMOOR_BINARY, workDirectory, launch.environment}, trace);
+        return;
+    }
+    std::vector<std::string> arguments(launch.launcher.begin() + 1, launch.launcher.end());
+    arguments.push_back(QUILLMOOR_BINARY);
+    start({launch.launcher.front(), workDirectory, launch.environment, arguments}, trace);
+}
+
+void GameProcess::makeGameTree(const std::optional<std::string>& configText, const std::string& missingFile,
+                               const std::optional<std::string>& replacement)
+{
     const fs::path content = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor";
     if (missingFile.empty())
         fs::create_directory_symlink(content, fs::path(workDirectory) / "Quillmoor");
@@ -97,7 +117,6 @@ GameProcess::GameProcess(const std::optional<std::string>& configText, bool trac
         std::ofstream(fs::path(workDirectory) / "Quillmoor" / missingFile, std::ios::binary) << *replacement;
     if (configText)
         std::ofstream(workDirectory + "/config.txt") << *configText;
-    start({QUILLMOOR_BINARY, workDirectory, {}}, trace);
 }
 
 GameProcess::GameProcess(const GameStart& how, bool trace)
@@ -116,7 +135,13 @@ void GameProcess::start(const GameStart& how, bool trace)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid = fork();
+    // Both sides set the group, so that it exists whichever runs first.
+    if (pid > 0) {
+        setpgid(pid, pid);
+        group = pid;
+    }
     if (pid == 0) {
+        setpgid(0, 0);
         if (chdir(how.directory.c_str()) != 0)
             _exit(120);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -137,10 +162,12 @@ void GameProcess::start(const GameStart& how, bool trace)
 
 GameProcess::~GameProcess()
 {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
+    // The whole group: a game under a launcher, and any helper process the
+    // game started and left behind.
+    if (group > 0)
+        kill(-group, SIGKILL);
+    if (pid > 0)
         waitpid(pid, nullptr, 0);
-    }
     if (traced) {
         EXPECT_EQ(driverErrors(standardError()), "") << "the driver reported errors";
     }
@@ -152,7 +179,7 @@ unsigned long GameProcess::window(double timeoutSeconds)
 {
     const auto start = std::chrono::steady_clock::now();
     while (windowId == 0 && running() && secondsSince(start) < timeoutSeconds) {
-        const std::string found = runCommand("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+        const std::string found = runCommand("xdotool search --onlyvisible --pid " + std::to_string(gamePid()) +
                                              " 2>/dev/null");
         windowId = std::strtoul(found.c_str(), nullptr, 10);
         if (windowId == 0)
@@ -227,6 +254,17 @@ std::string GameProcess::screenshot(const std::string& name)
     const std::string path = workDirectory + "/" + name + ".png";
     runCommand("import -window " + std::to_string(window()) + " " + path + " 2>/dev/null");
     return path;
+}
+
+// The game's own process: the started one, or under a launcher its child.
+pid_t GameProcess::gamePid() const
+{
+    if (!launched)
+        return pid;
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
 }
 
 bool GameProcess::running()

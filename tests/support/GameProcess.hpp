@@ -16,6 +16,15 @@ struct GameStart {
     std::vector<std::string> arguments = {};
 };
 
+// How the real game is started in its scratch directory: through a launcher
+// (a program and its arguments, which get the game's path last, such as a GL
+// call tracer's `apitrace trace`) and with environment variables set over
+// the test's own. Key input and the window are the game's own either way.
+struct GameLaunch {
+    std::vector<std::string> launcher;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // The real quillmoor binary, started in a fresh temporary directory that
 // holds its own config.txt and links to the project's content tree, so a
 // test never touches the project itself. Driven with real X input. It runs
@@ -31,6 +40,8 @@ public:
     explicit GameProcess(const std::optional<std::string>& configText, bool trace = true,
                          const std::string& missingFile = "",
                          const std::optional<std::string>& replacement = std::nullopt);
+    // Starts the game with the config text as above, the way `launch` says.
+    GameProcess(const std::optional<std::string>& configText, const GameLaunch& launch, bool trace = true);
     // Starts the given program instead, such as the installed launcher; its
     // output and the screenshots still go to a fresh temporary directory.
     explicit GameProcess(const GameStart& start, bool trace = true);
@@ -69,14 +80,19 @@ public:
     const std::string& directory() const { return workDirectory; }
 
 private:
+    void makeGameTree(const std::optional<std::string>& configText, const std::string& missingFile,
+                      const std::optional<std::string>& replacement);
     void start(const GameStart& how, bool trace);
     bool running();
+    pid_t gamePid() const;
     bool waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const;
     std::string readFile(const std::string& name) const;
 
     std::string workDirectory;
     bool traced = true;
-    pid_t pid = -1;
+    pid_t pid = -1; // of the started program until it has ended
+    pid_t group = -1; // the process group the started program leads
+    bool launched = false; // the game is a child of the started program
     std::optional<int> exitStatus;
     unsigned long windowId = 0;
 };
