@@ -40,9 +40,11 @@ void uploadMipmappedPicture(GLenum target, GLenum internalFormat, const DecodedP
                     picture.pixels.data());
 }
 
-bool failPicture()
+// Names the picture that could not be read or decoded: when a required one
+// ends the start, the trace says which file to look at.
+bool failPicture(const std::string& path)
 {
-    debugTrace("Error loading texture.");
+    debugTrace("Could not load picture " + path + ".");
     return false;
 }
 
@@ -111,7 +113,7 @@ bool Texture::load()
 {
     const DecodedPicture picture = takePicture(path);
     if (!picture.loaded)
-        return failPicture();
+        return failPicture(path);
     glGenTextures(1, &textureId);
     bindForCreation(target, textureId);
     // Colour pictures are stored as sRGB so that sampling returns linear values.
@@ -127,7 +129,7 @@ bool Texture::loadCube()
     for (int face = 0; face < 6; ++face) {
         const DecodedPicture picture = takePicture(cubePaths[face]);
         if (!picture.loaded)
-            return failPicture();
+            return failPicture(cubePaths[face]);
         uploadPicture(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GL_RGBA, picture);
     }
     return true;

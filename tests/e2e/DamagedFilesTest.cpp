@@ -68,6 +68,17 @@ std::optional<std::string> damaged(const std::string& original, Damage damage)
     return std::nullopt;
 }
 
+// How many trace lines say that a file is damaged or missing: one damaged
+// file is reported as that file, not as every file it stops the game from checking.
+int filesBlamed(const std::string& trace)
+{
+    std::istringstream lines(trace);
+    int blamed = 0;
+    for (std::string line; std::getline(lines, line);)
+        blamed += line.find(" is damaged") != std::string::npos || line.find(" is missing") != std::string::npos;
+    return blamed;
+}
+
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
 
 // A damaged file never crashes or hangs the game: a file the game needs ends
@@ -83,6 +94,7 @@ TEST_P(DamagedFile, EndsTheStartWithTheReasonOrIsDoneWithout)
     if (damageCase.required) {
         EXPECT_EQ(game.waitForExit(loadSeconds), fatalExitStatus);
         EXPECT_NE(game.standardError().find(damageCase.trace), std::string::npos) << game.standardError();
+        EXPECT_LE(filesBlamed(game.standardError()), 1) << game.standardError();
         return;
     }
     ASSERT_TRUE(startMatchAndWait(game, loadSeconds)) << game.standardError();
@@ -99,9 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Content/Models/Brain/brain.obj", Damage::Half, true,
                    "./Quillmoor/Content/Models/Brain/brain.obj is damaged"},
         DamageCase{"Content/Models/Map/map_walls.obj", Damage::Random, true, "map_walls.obj is damaged"},
-        DamageCase{"Content/manifest.txt", Damage::Empty, true, "is damaged"},
-        DamageCase{"Content/Fonts/font1.png", Damage::Half, true, "Could not load the hud."},
-        DamageCase{"Content/Textures/Hud/help_16_9.png", Damage::Random, true, "Could not load the hud."},
+        DamageCase{"Content/manifest.txt", Damage::Empty, true,
+                   "./Quillmoor/Content/manifest.txt is damaged: no model can be checked against it."},
+        DamageCase{"Content/manifest.txt", Damage::Half, true,
+                   "./Quillmoor/Content/manifest.txt is damaged: no model can be checked against it."},
+        DamageCase{"Content/manifest.txt", Damage::Missing, true,
+                   "./Quillmoor/Content/manifest.txt is missing: no model can be checked against it."},
+        DamageCase{"Content/Fonts/font1.png", Damage::Half, true,
+                   "Could not load picture ./Quillmoor/Content/Fonts/font1.png."},
+        DamageCase{"Content/Textures/Hud/help_16_9.png", Damage::Random, true,
+                   "Could not load picture ./Quillmoor/Content/Textures/Hud/help_16_9.png."},
+        DamageCase{"Content/Models/Book/book.png", Damage::Middle, false, ""},
         DamageCase{"Content/Textures/Particles/particle_fire.png", Damage::Empty, false, ""},
         DamageCase{"Content/Audio/coin.ogg", Damage::Random, false, ""},
         DamageCase{"Content/Audio/background.ogg", Damage::Half, false, ""},

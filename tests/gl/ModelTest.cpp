@@ -141,7 +141,8 @@ TEST_F(Models, MaterialTexturesComeFromTheWorkingDirectoryWithWhiteStandIns)
         {"threeTriangles.obj", "./Quillmoor/Content/Textures/red.png",
          "Loaded texture ./Quillmoor/Content/Textures/red.png\n"},
         {"twoMeshes.obj", whiteTexturePath.c_str(),
-         "Error loading texture.\nCould not load texture ./Quillmoor/Content/Textures/missing.png\n"},
+         "Could not load picture ./Quillmoor/Content/Textures/missing.png.\n"
+         "Could not load texture ./Quillmoor/Content/Textures/missing.png\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

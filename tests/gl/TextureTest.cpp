@@ -161,7 +161,7 @@ TEST_F(Textures, MissingPictureCreatesNoTexture)
     Texture texture(texturePath("missing.png"));
     TraceCapture trace;
     EXPECT_FALSE(texture.load());
-    EXPECT_EQ(trace.text(), "Error loading texture.\n");
+    EXPECT_EQ(trace.text(), "Could not load picture " + texturePath("missing.png") + ".\n");
     EXPECT_EQ(texture.textureId, 0u);
 }
 
@@ -255,7 +255,7 @@ TEST_F(Textures, MissingFifthCubeFaceKeepsTheFacesBeforeIt)
     Texture cube = cubeWithFifthFace("missing.png");
     TraceCapture trace;
     EXPECT_FALSE(cube.loadCube());
-    EXPECT_EQ(trace.text(), "Error loading texture.\n");
+    EXPECT_EQ(trace.text(), "Could not load picture " + texturePath("missing.png") + ".\n");
     ASSERT_NE(cube.textureId, 0u);
 
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube.textureId);

@@ -54,17 +54,23 @@ unsigned maxSample(int bitDepth)
     return (1u << bitDepth) - 1u;
 }
 
+struct PictureSize {
+    int width;
+    int height;
+};
+
 // Sample `channel` of pixel (x, y), top row first, spread over the depth's
-// whole range: each channel walks the 91 pixels in its own order (a step
-// coprime to 91), so colours, grey levels and alphas all vary and each one
-// reaches both 0 and the maximum.
-unsigned sampleAt(int x, int y, int channel, int bitDepth)
+// whole range: each channel walks the pixels in its own order (by a step
+// coprime to most sizes, and to 13 × 7 and 13 × 13), so colours, grey levels
+// and alphas all vary and each one reaches both 0 and the maximum.
+unsigned sampleAt(PictureSize size, int x, int y, int channel, int bitDepth)
 {
-    constexpr unsigned pixelCount = pngVariantWidth * pngVariantHeight;
     constexpr unsigned steps[] = {37, 53, 71, 29};
-    const unsigned pixel = unsigned(y * pngVariantWidth + x);
+    const unsigned pixelCount = unsigned(size.width * size.height);
+    const unsigned pixel = unsigned(y * size.width + x);
     const unsigned rank = (pixel * steps[channel] + unsigned(channel) * 17u) % pixelCount;
-    return (rank * maxSample(bitDepth) + (pixelCount - 1) / 2) / (pixelCount - 1);
+    const unsigned highestRank = pixelCount > 1 ? pixelCount - 1 : 1;
+    return (rank * maxSample(bitDepth) + highestRank / 2) / highestRank;
 }
 
 // Palette entries: distinct colours; with transparency the first three
@@ -91,15 +97,15 @@ png_byte paletteAlpha(unsigned entry, int bitDepth)
 
 // One row as the file stores it: samples packed most significant bit first
 // below 8 bits, big-endian at 16.
-std::vector<png_byte> packedRow(const PngVariant& variant, int y)
+std::vector<png_byte> packedRow(const PngVariant& variant, PictureSize size, int y)
 {
     const int channels = channelCount(variant.colorType);
-    const std::size_t bits = std::size_t(pngVariantWidth) * std::size_t(channels) * std::size_t(variant.bitDepth);
+    const std::size_t bits = std::size_t(size.width) * std::size_t(channels) * std::size_t(variant.bitDepth);
     std::vector<png_byte> row((bits + 7) / 8, 0);
     std::size_t bit = 0;
-    for (int x = 0; x < pngVariantWidth; ++x) {
+    for (int x = 0; x < size.width; ++x) {
         for (int channel = 0; channel < channels; ++channel) {
-            const unsigned sample = sampleAt(x, y, channel, variant.bitDepth);
+            const unsigned sample = sampleAt(size, x, y, channel, variant.bitDepth);
             if (variant.bitDepth == 16) {
                 row[bit / 8] = png_byte(sample >> 8);
                 row[bit / 8 + 1] = png_byte(sample & 0xff);
@@ -133,7 +139,7 @@ std::vector<png_byte> paletteAlphas(int bitDepth)
 
 // NOTE: libpng reports errors by longjmp to the setjmp below, so this
 // function creates no object with a destructor; its caller owns the rows.
-bool writePngFile(FILE* file, const PngVariant& variant, bool adam7, png_bytepp rows,
+bool writePngFile(FILE* file, const PngVariant& variant, PictureSize size, bool adam7, png_bytepp rows,
                   const std::vector<png_color>& colours, const std::vector<png_byte>& alphas)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -147,7 +153,7 @@ bool writePngFile(FILE* file, const PngVariant& variant, bool adam7, png_bytepp 
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, pngVariantWidth, pngVariantHeight, variant.bitDepth, variant.colorType,
+    png_set_IHDR(png, info, png_uint_32(size.width), png_uint_32(size.height), variant.bitDepth, variant.colorType,
                  adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (variant.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -163,12 +169,12 @@ bool writePngFile(FILE* file, const PngVariant& variant, bool adam7, png_bytepp 
     return true;
 }
 
-void writeVariant(const std::string& path, const PngVariant& variant, bool adam7)
+void writeVariant(const std::string& path, const PngVariant& variant, PictureSize size, bool adam7)
 {
     std::vector<std::vector<png_byte>> rows;
     std::vector<png_bytep> rowPointers;
-    for (int y = 0; y < pngVariantHeight; ++y)
-        rows.push_back(packedRow(variant, y));
+    for (int y = 0; y < size.height; ++y)
+        rows.push_back(packedRow(variant, size, y));
     for (std::vector<png_byte>& row : rows)
         rowPointers.push_back(row.data());
     const std::vector<png_color> colours = palette(variant.bitDepth);
@@ -177,7 +183,7 @@ void writeVariant(const std::string& path, const PngVariant& variant, bool adam7
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw std::runtime_error("cannot create " + path);
-    const bool written = writePngFile(file, variant, adam7, rowPointers.data(), colours, alphas);
+    const bool written = writePngFile(file, variant, size, adam7, rowPointers.data(), colours, alphas);
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
         throw std::runtime_error("cannot write " + path);
@@ -196,10 +202,10 @@ unsigned char eightBit(unsigned sample, int bitDepth)
     return static_cast<unsigned char>(sample * 255 / maxSample(bitDepth));
 }
 
-void appendRgba(std::vector<unsigned char>& rgba, const PngVariant& variant, int x, int y)
+void appendRgba(std::vector<unsigned char>& rgba, const PngVariant& variant, PictureSize size, int x, int y)
 {
     const int depth = variant.bitDepth;
-    auto sample = [&](int channel) { return eightBit(sampleAt(x, y, channel, depth), depth); };
+    auto sample = [&](int channel) { return eightBit(sampleAt(size, x, y, channel, depth), depth); };
     switch (variant.colorType) {
     case PNG_COLOR_TYPE_GRAY:
         rgba.insert(rgba.end(), {sample(0), sample(0), sample(0), 255});
@@ -208,7 +214,7 @@ void appendRgba(std::vector<unsigned char>& rgba, const PngVariant& variant, int
         rgba.insert(rgba.end(), {sample(0), sample(0), sample(0), sample(1)});
         break;
     case PNG_COLOR_TYPE_PALETTE: {
-        const unsigned entry = sampleAt(x, y, 0, depth);
+        const unsigned entry = sampleAt(size, x, y, 0, depth);
         const png_color colour = paletteColour(entry);
         const png_byte alpha = variant.paletteTransparency ? paletteAlpha(entry, depth) : png_byte(255);
         rgba.insert(rgba.end(), {colour.red, colour.green, colour.blue, alpha});
@@ -225,20 +231,20 @@ void appendRgba(std::vector<unsigned char>& rgba, const PngVariant& variant, int
 
 } // namespace
 
-std::vector<std::string> writePngVariants(const std::string& directory)
+std::vector<std::string> writePngVariants(const std::string& directory, int width, int height)
 {
     std::filesystem::create_directories(directory);
     std::vector<std::string> paths;
     for (const PngVariant& variant : variants) {
         for (const bool adam7 : {false, true}) {
             paths.push_back((std::filesystem::path(directory) / variantFileName(variant, adam7)).string());
-            writeVariant(paths.back(), variant, adam7);
+            writeVariant(paths.back(), variant, {width, height}, adam7);
         }
     }
     return paths;
 }
 
-std::vector<unsigned char> pngVariantRgba(const std::string& path)
+std::vector<unsigned char> pngVariantRgba(const std::string& path, int width, int height)
 {
     const std::string fileName = std::filesystem::path(path).filename().string();
     for (const PngVariant& variant : variants) {
@@ -246,9 +252,9 @@ std::vector<unsigned char> pngVariantRgba(const std::string& path)
             if (fileName != variantFileName(variant, adam7))
                 continue;
             std::vector<unsigned char> rgba;
-            for (int y = 0; y < pngVariantHeight; ++y)
-                for (int x = 0; x < pngVariantWidth; ++x)
-                    appendRgba(rgba, variant, x, y);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    appendRgba(rgba, variant, {width, height}, x, y);
             return rgba;
         }
     }

@@ -151,6 +151,20 @@ TEST_F(PngVariants, HoldTheVariedPixelsTheirExpectationSays)
     EXPECT_TRUE(pngVariantRgba("not-a-variant.png").empty());
 }
 
+// Square pictures, as the sky's cube faces need, hold the pixels their own
+// size gives.
+TEST_F(PngVariants, AnotherSizeHoldsThePixelsOfThatSize)
+{
+    constexpr int side = 13;
+    for (const std::string& path : writePngVariants((scratch.root / "squares").string(), side, side)) {
+        SCOPED_TRACE(path);
+        const PngReadBack back = readBack(path);
+        EXPECT_EQ(back.width, side);
+        EXPECT_EQ(back.height, side);
+        EXPECT_EQ(back.rgba, pngVariantRgba(path, side, side));
+    }
+}
+
 // The game's picture decoder gives every valid layout as the same RGBA.
 TEST_F(PngVariants, DecodeToTheSameRgbaInTheGamesPictureDecoder)
 {
