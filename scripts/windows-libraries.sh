@@ -71,13 +71,19 @@ windows_libraries_key() {
   } | sha256sum | cut -c1-16
 }
 
-# CMake for a library: configure SOURCE with ARGS, build, install into the prefix.
-cross_cmake() {
+# Configures a library's CMake build in BUILD for Windows and the prefix.
+cross_configure() {
   local source=$1 build=$2
   shift 2
   cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DQUILLMOOR_WINDOWS_PREFIX="$windows_prefix" -DCMAKE_INSTALL_PREFIX="$windows_prefix" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log"
+}
+
+# CMake for a library: configure SOURCE with ARGS, build, install into the prefix.
+cross_cmake() {
+  local build=$2
+  cross_configure "$@"
   cmake --build "$build" -j"$(nproc)" >"$build.build.log"
   cmake --install "$build" >"$build.install.log"
 }
@@ -124,13 +130,22 @@ build_glew() {
   rm -f "$windows_prefix"/lib/libglew32.dll.a "$windows_prefix"/bin/glew32.dll
 }
 
-# Debian's namespacing patch wraps set_target_properties in a way that breaks
-# CMake's OpenGL module on Windows; only the demos, which are off, use OpenGL.
+# Only the rigid-body dynamics and what they stand on (collision, linear
+# maths) are built and installed. Debian's namespacing patch wraps
+# set_target_properties in a way that breaks CMake's OpenGL module on
+# Windows; only the demos, which are off, use OpenGL.
 build_bullet() {
-  cross_cmake "$1" "$2" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
-    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF \
-    -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-    -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
+  local source=$1 build=$2 part
+  cross_configure "$source" "$build" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF \
+    -DBUILD_CLSOCKET=OFF -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
+  cmake --build "$build" -j"$(nproc)" --target BulletDynamics >"$build.build.log"
+  mkdir -p "$windows_prefix/lib" "$windows_prefix/include/bullet"
+  for part in LinearMath BulletCollision BulletDynamics; do
+    cp "$build/src/$part/lib$part.a" "$windows_prefix/lib/"
+  done
+  (cd "$source/src" && find . -name '*.h' -exec cp --parents {} "$windows_prefix/include/bullet/" \;)
 }
 
 # Debian's use-system-libdraco.patch makes Draco, which only the glTF reader
@@ -151,11 +166,12 @@ build_assimp() {
     -DASSIMP_INJECT_DEBUG_POSTFIX=OFF -DCMAKE_CXX_FLAGS="-I$2/headers" -DCMAKE_C_FLAGS="-I$2/headers"
 }
 
-# SDL is only the sound's way out: the audio, thread and timer parts.
+# SDL is only the sound's way out. Its video part stays: without it, SDL's
+# Windows build misses functions its own dispatch table names.
 build_libsdl2() {
   cross_cmake "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
-    -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
-    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 }
 
 # The game plays Ogg Vorbis and MP3: stb_vorbis and dr_mp3, both in the mixer's own source.

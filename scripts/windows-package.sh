@@ -11,8 +11,11 @@ stage_licences() {
   cp "$root/Quillmoor/Content/LICENSE" "$into/Content-LICENSE"
   cp "$root/packaging/THIRD-PARTY.md" "$into/THIRD-PARTY.md"
   cp -r "$windows_prefix/licences/." "$into/"
-  mkdir -p "$into/glm" "$into/mingw-w64-runtime"
+  # Header-only libraries compiled in from Debian's -dev packages: GLM, and
+  # utf8cpp, which Debian's repacked model library source leaves out.
+  mkdir -p "$into/glm" "$into/utf8cpp" "$into/mingw-w64-runtime"
   cp /usr/share/doc/libglm-dev/copyright "$into/glm/copyright"
+  cp /usr/share/doc/libutfcpp-dev/copyright "$into/utf8cpp/copyright"
   # libgcc and libstdc++ (GCC's runtime library exception) and winpthreads.
   for runtime in gcc-mingw-w64-base mingw-w64-common; do
     cp "/usr/share/doc/$runtime/copyright" "$into/mingw-w64-runtime/$runtime.copyright"

@@ -3,7 +3,8 @@
 ; folder, where config.txt is the player's to edit; the uninstaller removes
 ; what it installed and leaves config.txt.
 ; makensis -DVERSION=1.0.0 -DSTAGING=<unpacked zip folder> -DOUTFILE=<setup.exe>
-Unicode true
+; A 64-bit installer for the 64-bit game.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -54,6 +54,9 @@ public:
         for (std::size_t i = 0; i < characters; ++i)
             text += char(data[offset + i * width]); // the game's paths are ASCII
         offset += characters * width;
+        // Some writers count the string's terminating NUL as well.
+        while (!text.empty() && text.back() == '\0')
+            text.pop_back();
         return true;
     }
 
