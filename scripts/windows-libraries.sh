@@ -140,11 +140,9 @@ build_bullet() {
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF \
     -DBUILD_CLSOCKET=OFF -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
-  cmake --build "$build" -j"$(nproc)" --target BulletDynamics >"$build.build.log"
+  cmake --build "$build" -j"$(nproc)" --target LinearMath BulletCollision BulletDynamics >"$build.build.log"
   mkdir -p "$windows_prefix/lib" "$windows_prefix/include/bullet"
-  for part in LinearMath BulletCollision BulletDynamics; do
-    cp "$build/src/$part/lib$part.a" "$windows_prefix/lib/"
-  done
+  cp "$build"/lib/lib{LinearMath,BulletCollision,BulletDynamics}.a "$windows_prefix/lib/"
   (cd "$source/src" && find . -name '*.h' -exec cp --parents {} "$windows_prefix/include/bullet/" \;)
 }
 
