@@ -73,5 +73,10 @@ bool routeGlDebugOutput(GLDEBUGPROC handler)
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(handler, nullptr);
+    // The game's own first message, so that a trace shows the driver's
+    // messages do arrive (a quiet driver would otherwise look the same as a
+    // debug output that is off).
+    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
+                         "debug output on");
     return true;
 }

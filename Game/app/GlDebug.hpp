@@ -20,6 +20,7 @@ void GLAPIENTRY traceGlDebugMessage(GLenum source, GLenum type, GLuint id, GLenu
                                     const GLchar* message, const void* userParam);
 
 // Switches the current context's debug output on and sends every message to
-// `handler`. The output is synchronous, so a message arrives inside the GL call
-// that caused it. False when the context offers no debug output.
+// `handler`, the first being the game's own "debug output on". The output is
+// synchronous, so a message arrives inside the GL call that caused it. False
+// when the context offers no debug output.
 bool routeGlDebugOutput(GLDEBUGPROC handler = traceGlDebugMessage);

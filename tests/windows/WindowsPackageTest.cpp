@@ -279,6 +279,8 @@ TEST_F(WindowsPackage, TitleAndMatchLookAsOnDebianAndTheKeysAnswerOnTheConsole)
     pauseSeconds(2.0);
     game.releaseKey("w");
     quit(game);
+    EXPECT_NE(game.standardError().find("GL debug: other notification: debug output on"), std::string::npos)
+        << "QUILLMOOR_GL_DEBUG=1 routed no driver message to the trace";
     EXPECT_EQ(game.standardError().find("GL debug: error"), std::string::npos) << game.standardError();
 }
 
