@@ -71,21 +71,29 @@ windows_libraries_key() {
   } | sha256sum | cut -c1-16
 }
 
+# A step that failed: the end of its log, then the script stops.
+failed() {
+  echo "failed; the end of $1:" >&2
+  tail -40 "$1" >&2
+  exit 1
+}
+
 # Configures a library's CMake build in BUILD for Windows and the prefix.
 cross_configure() {
   local source=$1 build=$2
   shift 2
   cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DQUILLMOOR_WINDOWS_PREFIX="$windows_prefix" -DCMAKE_INSTALL_PREFIX="$windows_prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log"
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@" >"$build.configure.log" 2>&1 ||
+    failed "$build.configure.log"
 }
 
 # CMake for a library: configure SOURCE with ARGS, build, install into the prefix.
 cross_cmake() {
   local build=$2
   cross_configure "$@"
-  cmake --build "$build" -j"$(nproc)" >"$build.build.log"
-  cmake --install "$build" >"$build.install.log"
+  cmake --build "$build" -j"$(nproc)" >"$build.build.log" 2>&1 || failed "$build.build.log"
+  cmake --install "$build" >"$build.install.log" 2>&1 || failed "$build.install.log"
 }
 
 build_zlib() {
@@ -130,8 +138,9 @@ build_glew() {
   rm -f "$windows_prefix"/lib/libglew32.dll.a "$windows_prefix"/bin/glew32.dll
 }
 
-# Only the rigid-body dynamics and what they stand on (collision, linear
-# maths) are built and installed. Debian's namespacing patch wraps
+# Only the rigid-body dynamics, what they stand on (collision, linear maths)
+# and the soft bodies, which CMake's Bullet module insists on finding though
+# the game never calls them, are built and installed. Debian's namespacing patch wraps
 # set_target_properties in a way that breaks CMake's OpenGL module on
 # Windows; only the demos, which are off, use OpenGL.
 build_bullet() {
@@ -140,9 +149,10 @@ build_bullet() {
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF -DUSE_GLUT=OFF -DBUILD_ENET=OFF \
     -DBUILD_CLSOCKET=OFF -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON
-  cmake --build "$build" -j"$(nproc)" --target LinearMath BulletCollision BulletDynamics >"$build.build.log"
+  cmake --build "$build" -j"$(nproc)" --target LinearMath BulletCollision BulletDynamics \
+    BulletSoftBody >"$build.build.log" 2>&1 || failed "$build.build.log"
   mkdir -p "$windows_prefix/lib" "$windows_prefix/include/bullet"
-  cp "$build"/lib/lib{LinearMath,BulletCollision,BulletDynamics}.a "$windows_prefix/lib/"
+  cp "$build"/lib/lib{LinearMath,BulletCollision,BulletDynamics,BulletSoftBody}.a "$windows_prefix/lib/"
   (cd "$source/src" && find . -name '*.h' -exec cp --parents {} "$windows_prefix/include/bullet/" \;)
 }
 
