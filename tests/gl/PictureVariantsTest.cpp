@@ -119,6 +119,54 @@ TEST_F(PictureVariants, EveryLayoutLoadsAsTheTexelsItHolds)
     }
 }
 
+// While it lives the driver looks like one without texture storage (a GL
+// below 4.2 without the extension), so that textures take the plain upload.
+class WithoutTextureStorage {
+public:
+    WithoutTextureStorage() : version42(__GLEW_VERSION_4_2), extension(__GLEW_ARB_texture_storage)
+    {
+        __GLEW_VERSION_4_2 = GL_FALSE;
+        __GLEW_ARB_texture_storage = GL_FALSE;
+    }
+    ~WithoutTextureStorage()
+    {
+        __GLEW_VERSION_4_2 = version42;
+        __GLEW_ARB_texture_storage = extension;
+    }
+    WithoutTextureStorage(const WithoutTextureStorage&) = delete;
+    WithoutTextureStorage& operator=(const WithoutTextureStorage&) = delete;
+
+private:
+    GLboolean version42;
+    GLboolean extension;
+};
+
+// A driver without texture storage gets the same texels and mip-maps through
+// the plain upload.
+TEST_F(PictureVariants, EveryLayoutLoadsTheSameWithoutTextureStorage)
+{
+    const std::string& path = variants.back();
+    Texture stored(path);
+    ASSERT_TRUE(stored.load());
+    GLint immutable = GL_FALSE;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    EXPECT_EQ(immutable, GL_TRUE) << "this driver has texture storage";
+
+    const WithoutTextureStorage plainDriver;
+    for (const std::string& variant : variants) {
+        SCOPED_TRACE(variant);
+        Texture texture(variant);
+        ASSERT_TRUE(texture.load());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        EXPECT_EQ(immutable, GL_FALSE) << "a plain upload";
+        const std::vector<unsigned char> expected = bottomRowFirst(pngVariantRgba(variant), pngVariantWidth);
+        EXPECT_LE(largestDifference(texels(GL_TEXTURE_2D, pngVariantWidth, pngVariantHeight), expected), 1);
+        GLint smallestWidth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &smallestWidth);
+        EXPECT_EQ(smallestWidth, 1) << "mip-maps down to one pixel";
+    }
+}
+
 // The sky's cube map takes square faces of any layout, each face its own.
 TEST_F(PictureVariants, SquareLayoutsMakeTheSkysCubeFaces)
 {
