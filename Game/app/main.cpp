@@ -1,4 +1,5 @@
 #include "app/Config.hpp"
+#include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
 #include "app/Platform.hpp"
 #include "render/ReadAhead.hpp"
@@ -22,5 +23,8 @@ int main()
     game.run();
 
     glfwTerminate();
+    // The last word of a normal end, after the whole teardown: a trace that
+    // stops before it shows a game that was killed or crashed on the way out.
+    debugTrace("Game over: quit normally.");
     return 0;
 }
