@@ -252,7 +252,8 @@ void GameProcess::sendSignal(int signalNumber)
 std::string GameProcess::screenshot(const std::string& name)
 {
     const std::string path = workDirectory + "/" + name + ".png";
-    runCommand("import -window " + std::to_string(window()) + " " + path + " 2>/dev/null");
+    // NOTE: import waits forever on a window that goes away under it.
+    runCommand("timeout 20 import -window " + std::to_string(window()) + " " + path + " 2>/dev/null");
     return path;
 }
 

@@ -207,7 +207,7 @@ TEST_F(WindowsPackage, CtrlCInTheConsoleEndsWithZero)
     EXPECT_EQ(game.waitForExit(60.0), 0);
     // Wine ends a program that does not handle Ctrl+C with 0 too; only the
     // game's own teardown writes this last line.
-    EXPECT_TRUE(game.waitForTrace("Game over: quit normally.\n", 1.0)) << game.standardError();
+    EXPECT_TRUE(game.waitForTrace("Game over: quit normally.", 1.0)) << game.standardError();
 }
 
 // Pixels whose largest channel difference exceeds `tolerance`, as a share.
