@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -55,12 +57,11 @@ struct AudioGate {
         const std::lock_guard<std::mutex> lock(mutex);
         return layers;
     }
-    // Waits until every layer is gone, so that no thread of a test outlives
-    // it inside the audio layer.
-    void waitUntilNoLayers()
+    // Waits until every layer is gone; false if one never goes.
+    bool waitUntilNoLayers()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return layers == 0; });
+        return changed.wait_for(lock, hangDetection, [this] { return layers == 0; });
     }
 };
 
@@ -101,14 +102,32 @@ bool usesGatedLayer(const Sound& sound)
     return dynamic_cast<GatedAudioSystem*>(sound.system.get()) != nullptr;
 }
 
+// The threads of this process that the system still runs.
+std::size_t runningThreads()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::size_t(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
 class SoundThread : public testing::Test {
 protected:
+    void SetUp() override { threadsBefore = runningThreads(); }
+
+    // Lets every held layer go and waits until the threads that were left
+    // with them have ended, so that no test leaves a thread that is still
+    // ending behind (the leak check at the process's exit reads every thread).
     void TearDown() override
     {
         gate.letGo(gate.openingHeld);
         gate.letGo(gate.closingHeld);
-        gate.waitUntilNoLayers();
+        EXPECT_TRUE(gate.waitUntilNoLayers()) << "a sound layer was never closed";
+        const auto start = std::chrono::steady_clock::now();
+        while (runningThreads() > threadsBefore && std::chrono::steady_clock::now() - start < hangDetection)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(runningThreads(), threadsBefore) << "a sound thread did not end once its layer answered";
     }
+
+    std::size_t threadsBefore = 0;
 };
 
 TEST_F(SoundThread, ALayerThatAnswersInTimeIsWaitedForWhenOpenedAndClosed)
