@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 // The shell link format: a fixed header with flags, then the optional parts
@@ -69,7 +70,10 @@ private:
 WindowsShortcut readWindowsShortcut(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    const Bytes bytes(std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {}));
+    std::ostringstream read;
+    read << file.rdbuf();
+    const std::string contents = read.str();
+    const Bytes bytes(std::vector<unsigned char>(contents.begin(), contents.end()));
     WindowsShortcut shortcut;
     if (!bytes.has(0, headerSize) || bytes.number(0, 4) != headerSize)
         return shortcut;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,9 @@ TEST(PngDecoder, MissingTruncatedOrForeignFileIsNotLoaded)
     ScratchDirectory scratch;
     const std::string whole = writePngVariants(scratch.root.string()).front();
     std::ifstream in(whole, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string bytes = read.str();
     std::ofstream("truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream("text.png") << "width=800;\n";
 
