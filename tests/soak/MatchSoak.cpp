@@ -1,39 +1,104 @@
 // Plays whole simulated matches one after another in one process, each on a
-// freshly loaded scene that is torn down again, and reads the resident
-// memory after each. tools/soak runs it in the sanitized build, where any
-// report ends it; it fails when the memory grows past the peak of the first
-// round (one match of each kind) by more than 5 %.
-//   match_soak [MATCHES]   (20 by default; run from the project root)
+// freshly loaded scene and HUD that are torn down again, and draws a frame of
+// the scene and the HUD every few updates, so that growth on the GL and HUD
+// side shows as well as in the world. Reads the resident memory after each
+// match: the first round (one match of each kind) gives each kind its figure,
+// and from the second round on a match that ends with more resident memory
+// than its kind's figure plus the allowed growth fails the soak. tools/soak
+// runs it in the release build, with the game's allocator settings.
+//   match_soak [--updates N] [--keep KIB] [MATCHES]   (run from the project root)
+//   MATCHES       matches to play, 20 by default
+//   --updates N   ends each match after at most N updates (a short soak)
+//   --keep KIB    keeps KIB of memory after every match on purpose, a small
+//                 leak that the check has to catch (the soak's own test)
 
 #include "app/Game.hpp"
+#include "app/Platform.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
 #include "support/GlContext.hpp"
 #include "support/MatchPlay.hpp"
 
+#include <GLFW/glfw3.h>
+
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define QUILLMOOR_SANITIZER_ALLOCATOR 1
+#endif
+#endif
 
 namespace {
 
-constexpr double allowedGrowth = 1.05; // of the first round's peak
+// How much more resident memory a match may end with than the first match
+// of its kind. What a match leaves behind without any leak (the allocators'
+// and the driver's caches settling) stays below this; a few hundred KiB kept
+// by every match pass it by the second round.
+constexpr long allowedGrowthKib = 1024;
+// Ten frames a second of match time, drawn small: the soak looks for memory
+// that every frame keeps, not at pixels, and a window of this size keeps the
+// drawing to a few minutes a round on a software renderer.
+constexpr int updatesPerDrawnFrame = 6;
+constexpr int warmUpUpdates = 120;
+constexpr int drawnWidth = 320;
+constexpr int drawnHeight = 240;
 
 // The four kinds of match, played in turn: defended with damage traps or
 // left open, with cheat mode on or off. The defended match in cheat mode is
-// the only one won. Each kind has a peak of its own (an open match keeps more
-// enemies alive at once than the won one ever does), so the memory is measured
-// against the peak of the first round, once every kind has been played.
+// the only one won. Each kind holds memory of its own (an open match keeps
+// more enemies alive at once than the won one ever does), so each match is
+// compared with the first of its kind.
 struct MatchKind {
     bool defended;
     bool cheat;
 };
 constexpr MatchKind matchKinds[] = {{true, true}, {false, false}, {true, false}, {false, true}};
+constexpr int kindCount = int(std::size(matchKinds));
+
+struct SoakOptions {
+    int matches = 20;
+    int updateLimit = 0; // 0: each match plays to its end
+    long keptKibPerMatch = 0;
+};
+
+// Hands the memory the allocator keeps free (and, in the sanitized build,
+// what it holds back to catch use after free) back to the system, so that
+// the resident memory that is read next is what the process still uses, not
+// what the allocator happened to keep at that moment.
+void releaseFreeMemory()
+{
+#ifdef QUILLMOOR_SANITIZER_ALLOCATOR
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
+}
+
+// The bytes the program holds in allocated blocks, in kibibytes: beside the
+// resident memory it tells growth of the program's own data from growth of
+// everything else (the driver's mappings, the allocators' own tables).
+long heapInUseKib()
+{
+#ifdef QUILLMOOR_SANITIZER_ALLOCATOR
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return long((heap.uordblks + heap.hblkhd) / 1024);
+#endif
+}
 
 // A field of /proc/self/status in kibibytes ("VmRSS", "VmHWM").
 long statusKib(const std::string& field)
@@ -57,15 +122,37 @@ const char* outcomeOf(const WaveManager& waves)
     return waves.won ? "won" : waves.lost ? "lost" : "unfinished";
 }
 
-// Loads a scene, plays one match of the kind on it and tears everything
-// down. False when the scene cannot load or the traps cannot be placed.
-bool playOneMatch(const MatchKind& kind, int number)
+// Memory kept on purpose (--keep): touched, so that it is resident, and
+// reachable, so that the leak checker leaves it to the soak's own check.
+std::vector<std::vector<char>> keptOnPurpose;
+
+// One frame as the game draws it while a match runs.
+void drawMatchFrame(Scene& scene, Hud& hud)
+{
+    scene.render();
+    hud.draw();
+    glfwSwapBuffers(sharedGlWindow());
+}
+
+// The won or lost screen the match ends on.
+void drawEndFrame(Scene& scene, Hud& hud, const WaveManager& waves)
+{
+    scene.render();
+    hud.drawEndScreen(waves.won ? 1.0f : 0.0f);
+    glfwSwapBuffers(sharedGlWindow());
+}
+
+// Loads a scene and the HUD, plays one match of the kind on them, drawing
+// as it goes, and tears everything down. False when the content does not
+// load or the traps cannot be placed.
+bool playOneMatch(const MatchKind& kind, int number, const SoakOptions& options)
 {
     resetInputState();
-    screenWidth = 800;
-    screenHeight = 600;
+    screenWidth = drawnWidth;
+    screenHeight = drawnHeight;
     auto scene = std::make_unique<Scene>();
-    if (!scene->load()) {
+    auto hud = std::make_unique<Hud>();
+    if (!scene->load() || !hud->load()) {
         std::fprintf(stderr, "match %d: the real content did not load\n", number);
         return false;
     }
@@ -74,11 +161,15 @@ bool playOneMatch(const MatchKind& kind, int number)
         return false;
     }
     cheatMode = kind.cheat;
-    auto hud = std::make_unique<Hud>();
     auto waves = std::make_unique<WaveManager>(scene.get(), hud.get());
     waves->start();
-    const MatchRecord record =
-        playMatch(*waves, *scene, kind.defended ? wonMatchFrameLimit : lostMatchFrameLimit);
+    const int fullLength = kind.defended ? wonMatchFrameLimit : lostMatchFrameLimit;
+    const int updates = options.updateLimit > 0 ? std::min(options.updateLimit, fullLength) : fullLength;
+    const MatchRecord record = playMatch(*waves, *scene, updates, [&](int played) {
+        if (played % updatesPerDrawnFrame == 0)
+            drawMatchFrame(*scene, *hud);
+    });
+    drawEndFrame(*scene, *hud, *waves);
     std::printf("match %2d: %-8s %-10s cheat %-3s %5.0f s in wave %2u, %3d regular and %d boss out",
                 number, kind.defended ? "defended" : "open", outcomeOf(*waves), kind.cheat ? "on" : "off",
                 record.frames * frameStep, waves->currentWave + 1, record.regularsRemoved,
@@ -86,16 +177,33 @@ bool playOneMatch(const MatchKind& kind, int number)
     waves.reset();
     scene.reset();
     hud.reset();
+    if (options.keptKibPerMatch > 0)
+        keptOnPurpose.emplace_back(std::size_t(options.keptKibPerMatch) * 1024, char(1));
     return true;
+}
+
+bool readOptions(int argc, char** argv, SoakOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--updates") == 0 && hasValue)
+            options.updateLimit = int(std::strtol(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--keep") == 0 && hasValue)
+            options.keptKibPerMatch = std::strtol(argv[++i], nullptr, 10);
+        else
+            options.matches = int(std::strtol(argv[i], nullptr, 10));
+    }
+    return options.matches >= 1 && options.updateLimit >= 0 && options.keptKibPerMatch >= 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int matches = argc > 1 ? int(std::strtol(argv[1], nullptr, 10)) : 20;
-    if (matches < 1) {
-        std::fprintf(stderr, "usage: match_soak [MATCHES]\n");
+    prepareProcess();
+    SoakOptions options;
+    if (!readOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: match_soak [--updates N] [--keep KIB] [MATCHES]\n");
         return 2;
     }
     if (sharedGlWindow() == nullptr) {
@@ -103,25 +211,52 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const int firstRound = std::min(matches, int(std::size(matchKinds)));
-    long firstRoundPeak = 0;
-    long largestResident = 0;
-    for (int number = 1; number <= matches; ++number) {
-        if (!playOneMatch(matchKinds[(number - 1) % std::size(matchKinds)], number))
+    // A short match first, not counted: what the process keeps for good once
+    // it has loaded and drawn a scene (the driver's compiled programs, the
+    // allocators' own tables) is then in every figure.
+    SoakOptions warmUp = options;
+    warmUp.updateLimit = warmUpUpdates;
+    warmUp.keptKibPerMatch = 0;
+    if (!playOneMatch(matchKinds[0], 0, warmUp))
+        return 1;
+    std::printf(" (warm-up)\n");
+
+    long kindFigure[kindCount] = {};
+    long largestGrowth[kindCount] = {};
+    int grown = 0;
+    for (int number = 1; number <= options.matches; ++number) {
+        const int kind = (number - 1) % kindCount;
+        if (!playOneMatch(matchKinds[kind], number, options))
             return 1;
+        releaseFreeMemory();
         const long resident = statusKib("VmRSS");
-        if (number == firstRound)
-            firstRoundPeak = statusKib("VmHWM");
-        largestResident = std::max(largestResident, resident);
-        std::printf("; resident %.1f MiB, peak %.1f MiB\n", mib(resident), mib(statusKib("VmHWM")));
+        std::printf("; heap %.2f MiB, resident %.1f MiB", mib(heapInUseKib()), mib(resident));
+        if (number <= kindCount) {
+            kindFigure[kind] = resident;
+        } else {
+            const long growth = resident - kindFigure[kind];
+            largestGrowth[kind] = std::max(largestGrowth[kind], growth);
+            const bool tooMuch = growth > allowedGrowthKib;
+            grown += tooMuch ? 1 : 0;
+            std::printf(", %+.2f MiB on the first of its kind%s", mib(growth), tooMuch ? ": GREW" : "");
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
 
-    const long peak = statusKib("VmHWM");
-    const bool grew = peak > allowedGrowth * firstRoundPeak || largestResident > allowedGrowth * firstRoundPeak;
-    std::printf("%d matches: first round's peak %.1f MiB, peak of all %.1f MiB (%+.1f %%), largest resident "
-                "after a match %.1f MiB: %s\n",
-                matches, mib(firstRoundPeak), mib(peak), 100.0 * (double(peak) / firstRoundPeak - 1.0),
-                mib(largestResident), grew ? "GREW past 5 %" : "no growth past 5 %");
-    return grew ? 1 : 0;
+    std::printf("%d matches, peak %.1f MiB. Resident after the first match of each kind and the largest growth "
+                "on it later:\n",
+                options.matches, mib(statusKib("VmHWM")));
+    for (int kind = 0; kind < std::min(kindCount, options.matches); ++kind) {
+        std::printf("  %-8s cheat %-3s %.1f MiB, %+.2f MiB\n", matchKinds[kind].defended ? "defended" : "open",
+                    matchKinds[kind].cheat ? "on" : "off", mib(kindFigure[kind]), mib(largestGrowth[kind]));
+    }
+    if (options.matches <= kindCount)
+        std::printf("One round only: nothing compared; a second round compares each match with its kind's.\n");
+    if (grown > 0)
+        std::printf("GREW: %d matches ended more than %.1f MiB over the first of their kind\n", grown,
+                    mib(allowedGrowthKib));
+    else
+        std::printf("no match ended more than %.1f MiB over the first of its kind\n", mib(allowedGrowthKib));
+    return grown > 0 ? 1 : 0;
 }

@@ -115,7 +115,8 @@ int placeDefendingTraps(Scene& scene)
     return placed;
 }
 
-MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames)
+MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames,
+                      const std::function<void(int frames)>& afterUpdate)
 {
     MatchRecord record;
     unsigned int shownWave = waves.waves.size();
@@ -133,6 +134,8 @@ MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames)
             record.lowestEnemyY = std::min(record.lowestEnemyY, bodyPosition(entry.first->body).y);
 
         record.frames += 1;
+        if (afterUpdate)
+            afterUpdate(record.frames);
         if (waves.currentWave != shownWave || waves.brainHealth != shownHealth) {
             shownWave = waves.currentWave;
             shownHealth = waves.brainHealth;

@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <functional>
 #include <string>
 
 constexpr float frameStep = physicsStep; // seconds; one physics step a frame
@@ -64,5 +65,7 @@ struct MatchRecord {
 };
 
 // Runs wave manager frames until the match is won or lost, or for at most
-// `maxFrames` frames.
-MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames);
+// `maxFrames` frames. `afterUpdate`, when given, runs after each frame's
+// update with the number of frames played so far (the soak draws there).
+MatchRecord playMatch(WaveManager& waves, Scene& scene, int maxFrames,
+                      const std::function<void(int frames)>& afterUpdate = {});
