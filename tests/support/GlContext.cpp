@@ -12,8 +12,10 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#include <dlfcn.h>
+#include <link.h>
 #include <sanitizer/lsan_interface.h>
-#define QUILLMOOR_LEAK_CHECK_BEFORE_GLFW_ENDS 1
+#define QUILLMOOR_LEAK_CHECK_AFTER_GLFW_ENDS 1
 #endif
 #endif
 
@@ -37,16 +39,36 @@ void GLAPIENTRY failOnGlError(GLenum source, GLenum type, GLuint id, GLenum seve
         ADD_FAILURE() << glDebugLine(type, severity, message);
 }
 
+#ifdef QUILLMOOR_LEAK_CHECK_AFTER_GLFW_ENDS
+// Takes one more reference on every library loaded now, never given back, so
+// that none is unloaded before the process ends.
+void keepLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, size_t, void*) {
+            if (library->dlpi_name != nullptr && library->dlpi_name[0] != '\0')
+                dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 // Ends GLFW when the test process exits. NOTE: in the sanitized build the
-// leak check runs first, while the GL driver is still loaded: once GLFW has
-// unloaded it, what the driver keeps to itself has no module name left for
-// the suppressions to match.
+// leak check runs right after, once the GL driver has shut down: its threads
+// have ended, so the check reads a process whose threads all stand still
+// (the main one and none of the driver's), and what the driver frees when it
+// shuts down is no longer counted. The libraries stay loaded, so that what
+// they keep in their own globals is still reachable and theirs.
 void terminateGlfw()
 {
-#ifdef QUILLMOOR_LEAK_CHECK_BEFORE_GLFW_ENDS
-    __lsan_do_leak_check();
+#ifdef QUILLMOOR_LEAK_CHECK_AFTER_GLFW_ENDS
+    keepLoadedLibraries();
 #endif
     glfwTerminate();
+#ifdef QUILLMOOR_LEAK_CHECK_AFTER_GLFW_ENDS
+    __lsan_do_leak_check();
+#endif
 }
 
 GLFWwindow* createHiddenWindow()
