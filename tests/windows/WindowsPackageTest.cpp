@@ -90,16 +90,32 @@ std::string wineCommand(const fs::path& prefix, const std::string& command)
     return assignments + command;
 }
 
-// A Wine prefix made once for the zip's tests; the first start of Wine in it
-// takes a while.
+// A Wine prefix in a scratch folder of its own, booted once (the first start
+// of Wine in it takes a while); its Wine server is stopped and the folder,
+// some 700 MB, removed when it goes.
+class WinePrefix {
+public:
+    explicit WinePrefix(const std::string& name) : folder(makeScratchFolder(name))
+    {
+        commandStatus(wineCommand(folder, "wineboot -i >/dev/null 2>&1; wineserver -w"));
+    }
+    ~WinePrefix()
+    {
+        commandStatus(wineCommand(folder, "wineserver -k >/dev/null 2>&1"));
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    WinePrefix(const WinePrefix&) = delete;
+    WinePrefix& operator=(const WinePrefix&) = delete;
+
+    const fs::path folder;
+};
+
+// The prefix the zip's tests share, made on first use and gone at exit.
 const fs::path& sharedPrefix()
 {
-    static const fs::path prefix = [] {
-        const fs::path made = makeScratchFolder("wine");
-        commandStatus(wineCommand(made, "wineboot -i >/dev/null 2>&1; wineserver -w"));
-        return made;
-    }();
-    return prefix;
+    static const WinePrefix prefix("wine");
+    return prefix.folder;
 }
 
 // The zip unpacked into a fresh folder of its own; the game's folder inside.
@@ -348,13 +364,6 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(setup.empty()) << "no setup.exe in " << packagesFolder() << "; run scripts/windows";
-        commandStatus(wineCommand(prefix, "wineboot -i >/dev/null 2>&1; wineserver -w"));
-    }
-    void TearDown() override
-    {
-        commandStatus(wineCommand(prefix, "wineserver -k >/dev/null 2>&1"));
-        std::error_code ignored;
-        fs::remove_all(prefix, ignored);
     }
 
     // Runs a Windows program in the prefix and waits until every process of
@@ -385,7 +394,8 @@ protected:
     }
 
     fs::path setup = packageFile("-setup.exe");
-    fs::path prefix = makeScratchFolder("installer");
+    WinePrefix wine{"installer"};
+    const fs::path& prefix = wine.folder;
 };
 
 TEST_F(WindowsInstaller, InstallsPerUserStartsFromItsShortcutAndUninstallsAllButConfig)
