@@ -8,7 +8,7 @@ pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 
 set(quillmoor_platform_sources
-  Game/app/PlatformLinux.cpp
-  Game/render/PictureFilesDevil.cpp)
+  Game/base/PlatformLinux.cpp
+  Game/content/PictureFilesDevil.cpp)
 set(quillmoor_platform_include_directories ${IL_INCLUDE_DIR})
 set(quillmoor_platform_libraries ${IL_LIBRARIES} PkgConfig::SDL2_MIXER PkgConfig::ALSA)

@@ -13,8 +13,8 @@ file(MAKE_DIRECTORY ${GLM_INCLUDE_DIR})
 file(CREATE_LINK ${debian_glm_parent}/glm ${GLM_INCLUDE_DIR}/glm SYMBOLIC)
 
 set(quillmoor_platform_sources
-  Game/app/PlatformWindows.cpp
-  Game/render/PictureFilesPng.cpp)
+  Game/base/PlatformWindows.cpp
+  Game/content/PictureFilesPng.cpp)
 set(quillmoor_platform_include_directories "")
 set(quillmoor_platform_libraries SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 # The game starts from its own main; SDL is only the sound's way out.

@@ -1,6 +1,6 @@
 #include "support/PictureFile.hpp"
 
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 
 #include <IL/il.h>
 

@@ -15,6 +15,7 @@
 #include "app/Config.hpp"
 #include "app/Game.hpp"
 #include "app/Input.hpp"
+#include "base/ScreenSize.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
 #include "gameplay/Player.hpp"

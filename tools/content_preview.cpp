@@ -8,8 +8,8 @@
 // Usage, from the directory that holds Quillmoor/ (as the game runs):
 //   content_preview <output directory>
 
-#include "app/ContentPaths.hpp"
-#include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/Settings.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"

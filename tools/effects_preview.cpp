@@ -10,7 +10,8 @@
 //   effects_preview <output directory>
 
 #include "app/Game.hpp"
-#include "app/Input.hpp"
+#include "base/ScreenSize.hpp"
+#include "base/Settings.hpp"
 #include "gameplay/Player.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"

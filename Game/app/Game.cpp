@@ -1,14 +1,15 @@
 #include "app/Game.hpp"
 
-#include "app/DebugTrace.hpp"
 #include "app/GlDebug.hpp"
 #include "app/Input.hpp"
-#include "app/Platform.hpp"
 #include "audio/Sound.hpp"
 #include "audio/SoundThread.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Platform.hpp"
+#include "base/ScreenSize.hpp"
+#include "content/ReadAhead.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
-#include "render/ReadAhead.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 
@@ -32,7 +33,6 @@ constexpr std::chrono::seconds soundAnswerLimit{3};
 
 [[noreturn]] void failStart(const char* reason)
 {
-    stopReadAhead();
     debugTrace(reason);
     std::exit(fatalExitStatus);
 }
@@ -150,24 +150,35 @@ void Game::init()
 
 void Game::run()
 {
+    // The start's pictures are decoded and its models imported on a second
+    // thread while the loads before each of them run; it ends once the scene
+    // has loaded.
+    auto startReads = std::make_unique<ReadAhead>(startFiles(width, height));
+    const auto failLoad = [&startReads](const char* reason) {
+        // The thread must not go on reading while the process ends.
+        startReads->stop();
+        failStart(reason);
+    };
+
     // The title picture is shown as soon as it is loaded and stays up while
     // the rest of the HUD and the scene load.
     auto hud = std::make_unique<Hud>();
-    if (!hud->loadTitle())
-        failStart("Could not load the hud. Please restart and try again.");
+    if (!hud->loadTitle(*startReads))
+        failLoad("Could not load the hud. Please restart and try again.");
     hud->drawLoadingScreen();
     glfwSwapBuffers(window);
     traceFirstPresent(Title);
     // No GL call runs while the sound opens (see openSound); the read-ahead
     // goes on decoding the HUD's pictures meanwhile.
     std::unique_ptr<Sound> openedSound = openSound(audio::createMixerAudioSystem, soundAnswerLimit);
-    if (!hud->loadMatchPictures())
-        failStart("Could not load the hud. Please restart and try again.");
+    if (!hud->loadMatchPictures(*startReads))
+        failLoad("Could not load the hud. Please restart and try again.");
 
     auto scene = std::make_unique<Scene>(std::move(openedSound));
-    if (!scene->load())
-        failStart("Could not load the scene. Please restart and try again.");
+    if (!scene->load(*startReads))
+        failLoad("Could not load the scene. Please restart and try again.");
     debugTrace("Scene loaded.");
+    startReads.reset();
 
     auto waveManager = std::make_unique<WaveManager>(scene.get(), hud.get());
     waveManager->start();

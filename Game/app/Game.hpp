@@ -14,11 +14,6 @@ class Scene;
 class Sound;
 class WaveManager;
 
-// Window size in pixels, set once from the configuration and never read back
-// from the window library.
-extern int screenWidth;
-extern int screenHeight;
-
 // The screen the game is on. Won and Lost are final; only quitting leaves them.
 enum GameState : int {
     Title = 0,

@@ -1,6 +1,6 @@
 #include "app/GlDebug.hpp"
 
-#include "app/DebugTrace.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <cstdlib>
 #include <cstring>

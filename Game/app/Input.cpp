@@ -1,6 +1,6 @@
 #include "app/Input.hpp"
 
-#include "app/Game.hpp"
+#include "base/ScreenSize.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

@@ -1,8 +1,8 @@
 #include "app/Config.hpp"
-#include "app/DebugTrace.hpp"
 #include "app/Game.hpp"
-#include "app/Platform.hpp"
-#include "render/ReadAhead.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Platform.hpp"
+#include "base/ScreenSize.hpp"
 
 #include <GLFW/glfw3.h>
 
@@ -10,9 +10,6 @@ int main()
 {
     prepareProcess();
     const Config config = readConfigFile();
-    // The start's pictures are decoded and its models imported on a second
-    // thread while the window opens and the loads before each of them run.
-    ReadAhead startReadAhead(startFiles(config.width, config.height));
 
     Game game(config);
     screenWidth = game.width;

@@ -1,7 +1,7 @@
 #include "audio/MixerAudioSystem.hpp"
 
-#include "app/DebugTrace.hpp"
-#include "app/Platform.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Platform.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

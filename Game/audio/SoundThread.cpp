@@ -1,8 +1,8 @@
 #include "audio/SoundThread.hpp"
 
-#include "app/DebugTrace.hpp"
 #include "audio/SilentAudioSystem.hpp"
 #include "audio/Sound.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <condition_variable>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "gameplay/Brain.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 
 namespace {
 

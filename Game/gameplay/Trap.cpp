@@ -1,6 +1,6 @@
 #include "gameplay/Trap.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"

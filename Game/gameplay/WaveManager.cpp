@@ -1,8 +1,8 @@
 #include "gameplay/WaveManager.hpp"
 
-#include "app/Input.hpp"
-#include "app/Random.hpp"
 #include "audio/Sound.hpp"
+#include "base/Random.hpp"
+#include "base/Settings.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Player.hpp"
 #include "hud/Hud.hpp"

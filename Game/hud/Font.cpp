@@ -1,9 +1,9 @@
 #include "hud/Font.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/ScreenSize.hpp"
+#include "base/Settings.hpp"
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"
 
@@ -114,14 +114,14 @@ Font::~Font()
         glDeleteProgram(program);
 }
 
-bool Font::init(int fontIndex)
+bool Font::init(int fontIndex, ContentReader& files)
 {
     if (fontIndex < 0 || fontIndex >= int(std::size(fontAtlasPaths))) {
         debugTrace("No font atlas for font " + std::to_string(fontIndex));
         return false;
     }
     texture = std::make_unique<Texture>(fontAtlasPaths[fontIndex]);
-    if (!texture->load())
+    if (!texture->load(files))
         return false;
     debugTrace("Font Texture loaded!");
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/ContentPaths.hpp"
+#include "base/ContentPaths.hpp"
+#include "content/ContentReader.hpp"
+#include "render/Shaders.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
@@ -89,7 +91,7 @@ public:
     // Loads the atlas of font `fontIndex` (0 HUD, 1 message), creates the two
     // buffers and the font program. False for any other index or when the
     // atlas cannot be loaded; nothing is created then.
-    bool init(int fontIndex);
+    bool init(int fontIndex, ContentReader& files = readOnDemand());
 
     // Draws `text` at once with its first cell's lower-left corner at (x, y),
     // each cell size x size pixels. The caller has a vertex array bound.

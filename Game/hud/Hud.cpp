@@ -1,9 +1,9 @@
 #include "hud/Hud.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/ScreenSize.hpp"
+#include "base/Settings.hpp"
 #include "render/Texture.hpp"
 #include "render/WindowTarget.hpp"
 
@@ -162,12 +162,12 @@ Hud::~Hud()
         texture.reset();
 }
 
-bool Hud::load()
+bool Hud::load(ContentReader& files)
 {
-    return loadTitle() && loadMatchPictures();
+    return loadTitle(files) && loadMatchPictures(files);
 }
 
-bool Hud::loadTitle()
+bool Hud::loadTitle(ContentReader& files)
 {
     program = loadFontProgram(uniforms);
 
@@ -176,41 +176,41 @@ bool Hud::loadTitle()
     uploadScreenVertices(uvBuffer, quadUVs);
     buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
 
-    return loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight));
+    return loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight), files);
 }
 
-bool Hud::loadMatchPictures()
+bool Hud::loadMatchPictures(ContentReader& files)
 {
     hudFont = std::make_unique<Font>();
     messageFont = std::make_unique<Font>();
-    if (!hudFont->init(0) || !messageFont->init(1))
+    if (!hudFont->init(0, files) || !messageFont->init(1, files))
         return false;
 
     winTexture = std::make_unique<Texture>(fullScreenPicturePath("win", screenWidth, screenHeight));
     loseTexture = std::make_unique<Texture>(fullScreenPicturePath("lose", screenWidth, screenHeight));
-    if (!winTexture->load() || !loseTexture->load())
+    if (!winTexture->load(files) || !loseTexture->load(files))
         return false;
 
-    if (!loadPicture(healthbarTexture, hudPictureFolder + "healthbar.png"))
+    if (!loadPicture(healthbarTexture, hudPictureFolder + "healthbar.png", files))
         return false;
     debugTrace("Healthbar Texture loaded!");
     buildQuadBuffer(healthbarBuffer, healthbarVertices, healthbarRect);
 
-    if (!loadPicture(healthTexture, hudPictureFolder + "health.png"))
+    if (!loadPicture(healthTexture, hudPictureFolder + "health.png", files))
         return false;
     debugTrace("Health Texture loaded!");
     glGenBuffers(1, &healthBuffer);
 
-    if (!loadPicture(helpTexture, fullScreenPicturePath("help", screenWidth, screenHeight)))
+    if (!loadPicture(helpTexture, fullScreenPicturePath("help", screenWidth, screenHeight), files))
         return false;
     debugTrace("Help Texture loaded!");
 
-    if (!loadPicture(crosshairTexture, hudPictureFolder + "crosshair.png"))
+    if (!loadPicture(crosshairTexture, hudPictureFolder + "crosshair.png", files))
         return false;
     debugTrace("Crosshair Texture loaded!");
     buildQuadBuffer(crosshairBuffer, crosshairVertices, crosshairRect(screenWidth, screenHeight));
 
-    if (!loadPicture(coinTexture, hudPictureFolder + "coin.png"))
+    if (!loadPicture(coinTexture, hudPictureFolder + "coin.png", files))
         return false;
     debugTrace("Ressource Texture loaded!");
     buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
@@ -218,7 +218,7 @@ bool Hud::loadMatchPictures()
     for (const char* picture : {"selection_1.png", "selection_2.png", "selection_3.png", "selection_none.png"})
         selectionTextures.push_back(std::make_unique<Texture>(hudPictureFolder + picture));
     for (const std::unique_ptr<Texture>& texture : selectionTextures) {
-        if (!texture->load())
+        if (!texture->load(files))
             return false;
     }
     debugTrace("Trap Selection Texture loaded!");
@@ -226,10 +226,10 @@ bool Hud::loadMatchPictures()
     return true;
 }
 
-bool Hud::loadPicture(std::unique_ptr<Texture>& texture, const std::string& path)
+bool Hud::loadPicture(std::unique_ptr<Texture>& texture, const std::string& path, ContentReader& files)
 {
     texture = std::make_unique<Texture>(path);
-    return texture->load();
+    return texture->load(files);
 }
 
 // The quads other than the health fill never change: the window size is fixed

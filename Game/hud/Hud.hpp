@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ContentReader.hpp"
 #include "hud/Font.hpp"
 
 #include <GL/glew.h>
@@ -71,12 +72,12 @@ public:
 
     // Loads both fonts, the program and every picture, and builds the fixed
     // quads. False at the first font or picture that does not load.
-    bool load();
+    bool load(ContentReader& files = readOnDemand());
     // The two halves of load, so that the game can show the title while the
     // rest loads: the program and the title (loading) picture with its quad,
     // then the fonts and every other picture with their quads.
-    bool loadTitle();
-    bool loadMatchPictures();
+    bool loadTitle(ContentReader& files = readOnDemand());
+    bool loadMatchPictures(ContentReader& files = readOnDemand());
 
     // Each of the three draws leaves no vertex array bound and texture unit 0
     // active.
@@ -139,7 +140,7 @@ public:
 private:
     void setupRenderState();
     void restoreRenderState();
-    bool loadPicture(std::unique_ptr<Texture>& texture, const std::string& path);
+    bool loadPicture(std::unique_ptr<Texture>& texture, const std::string& path, ContentReader& files);
     void buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
     void bindQuad(GLuint positionBuffer, Texture& texture);
     void drawQuad(GLuint positionBuffer, Texture& texture, bool depthTestOff);

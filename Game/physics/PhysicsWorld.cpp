@@ -1,9 +1,9 @@
 #include "physics/PhysicsWorld.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "content/ContentManifest.hpp"
 #include "physics/BulletDebug.hpp"
-#include "render/ContentManifest.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>

@@ -1,6 +1,6 @@
 #include "render/Camera.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,11 +1,10 @@
 #include "render/Model.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
-#include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Settings.hpp"
+#include "content/ModelImport.hpp"
 #include "render/Animation.hpp"
-#include "render/ContentManifest.hpp"
-#include "render/ReadAhead.hpp"
 
 #include <cstddef>
 
@@ -43,34 +42,6 @@ void floatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset)
 
 } // namespace
 
-std::unique_ptr<Assimp::Importer> importModelFile(const std::string& path, ManifestReport report)
-{
-    auto importer = std::make_unique<Assimp::Importer>();
-    importer->SetIOHandler(new ManifestCheckedFiles(report));
-    importer->ReadFile(path, modelImportFlags);
-    return importer;
-}
-
-std::string materialPicturePath(const aiMaterial* material)
-{
-    aiString path;
-    if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) > 0 &&
-        aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
-        return path.C_Str();
-    return "";
-}
-
-std::vector<std::string> materialPicturePaths(const aiScene* scene)
-{
-    std::vector<std::string> paths;
-    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
-        std::string path = materialPicturePath(scene->mMaterials[i]);
-        if (!path.empty())
-            paths.push_back(std::move(path));
-    }
-    return paths;
-}
-
 void VertexBoneData::addBoneData(uint32_t boneIndex, float weight)
 {
     for (int slot = 0; slot < maxBonesPerVertex; ++slot) {
@@ -87,7 +58,7 @@ Model::~Model()
     clear();
 }
 
-bool Model::loadMesh(const std::string& path)
+bool Model::loadMesh(const std::string& path, ContentReader& files)
 {
     clear();
     forgetScene();
@@ -96,17 +67,14 @@ bool Model::loadMesh(const std::string& path)
     glGenBuffers(5, buffers);
 
     bool ok = false;
-    // The start may have imported the file already, on its read-ahead thread.
-    importer = takeImportedModel(path);
-    if (importer == nullptr)
-        importer = importModelFile(path);
+    importer = files.importModel(path);
     const aiScene* imported = importer->GetScene();
     if (imported == nullptr) {
         debugTrace("Could not load " + path + ": " + importer->GetErrorString());
     } else {
         VertexData vertices;
         // Without a usable texture for every material nothing is uploaded.
-        ok = readScene(imported, vertices) && initMaterials(imported);
+        ok = readScene(imported, vertices) && initMaterials(imported, files);
         if (ok)
             upload(vertices);
         else if (scene == nullptr)
@@ -237,7 +205,7 @@ void Model::loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<Vertex
 // NOTE: texture paths are used as the material stores them, relative to the
 // working directory, not to the model file. The model fails only when the
 // white stand-in of the last material that needed it cannot be loaded.
-bool Model::initMaterials(const aiScene* importedScene)
+bool Model::initMaterials(const aiScene* importedScene, ContentReader& files)
 {
     bool ok = true;
     textures.resize(importedScene->mNumMaterials);
@@ -248,7 +216,7 @@ bool Model::initMaterials(const aiScene* importedScene)
         const std::string path = materialPicturePath(material);
         if (!path.empty()) {
             auto texture = std::make_unique<Texture>(path);
-            if (texture->load()) {
+            if (texture->load(files)) {
                 debugTrace("Loaded texture " + path);
                 textures[i] = std::move(texture);
             } else {
@@ -259,7 +227,7 @@ bool Model::initMaterials(const aiScene* importedScene)
 
         if (!textures[i]) {
             textures[i] = std::make_unique<Texture>(whiteTexturePath);
-            ok = textures[i]->load();
+            ok = textures[i]->load(files);
         }
     }
     return ok;

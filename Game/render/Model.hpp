@@ -1,12 +1,11 @@
 #pragma once
 
-#include "render/ContentManifest.hpp"
+#include "content/ContentReader.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
 #include <assimp/Importer.hpp>
 #include <assimp/matrix4x4.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -50,25 +49,8 @@ struct VertexBoneData {
 };
 static_assert(sizeof(VertexBoneData) == 32, "the bone buffer's stride is 32 bytes");
 
-// Triangulated, identical vertices joined, smooth normals where the file has
-// none. No UV flip: the textures are stored bottom row first instead.
-constexpr unsigned modelImportFlags =
-    aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
-
 // The texture that stands in for a material without a usable picture.
 extern const std::string whiteTexturePath;
-
-// Imports a model file the way the game loads it, through the manifest check
-// (which reports a damaged file on the trace unless told to stay quiet). The
-// scene, or null with the error, stays in the returned importer. No GL, so
-// any thread may import.
-std::unique_ptr<Assimp::Importer> importModelFile(const std::string& path,
-                                                  ManifestReport report = ManifestReport::TraceDamage);
-// The picture a material names for its diffuse colour, as the material stores
-// it; empty when it names none.
-std::string materialPicturePath(const aiMaterial* material);
-// The pictures of a scene's materials that name one, in material order.
-std::vector<std::string> materialPicturePaths(const aiScene* scene);
 
 // One model file (OBJ with its materials, or the player's COLLADA skeleton)
 // packed into one vertex array with five shared buffers, one draw per mesh.
@@ -81,9 +63,10 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Imports the file and uploads it. False when the file cannot be imported
-    // or a material ends without a usable texture (then nothing is uploaded).
-    bool loadMesh(const std::string& path);
+    // Imports the file, or takes its scene from `files`, and uploads it with
+    // its material pictures. False when the file cannot be imported or a
+    // material ends without a usable texture (then nothing is uploaded).
+    bool loadMesh(const std::string& path, ContentReader& files = readOnDemand());
     // Draws every mesh with its material texture on unit 0 and counts the
     // triangles in triangleCount. The caller has bound the program.
     void render();
@@ -150,7 +133,7 @@ private:
     void forgetScene();
     void initMesh(unsigned meshIndex, const aiMesh* mesh, VertexData& vertices);
     void loadBones(unsigned meshIndex, const aiMesh* mesh, std::vector<VertexBoneData>& bones);
-    bool initMaterials(const aiScene* importedScene);
+    bool initMaterials(const aiScene* importedScene, ContentReader& files);
     void upload(const VertexData& vertices);
     void drawEntry(const MeshEntry& entry);
 };

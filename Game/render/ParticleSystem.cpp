@@ -1,8 +1,8 @@
 #include "render/ParticleSystem.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
-#include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Settings.hpp"
 #include "render/Camera.hpp"
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"

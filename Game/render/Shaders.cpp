@@ -1,7 +1,7 @@
 #include "render/Shaders.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <cstdio>
 #include <fstream>

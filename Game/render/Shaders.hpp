@@ -8,7 +8,7 @@
 // The game's three program builders. Each returns a GL program name owned by
 // the caller, or 0 when no program could be built; none of them binds the
 // program or changes other GL state. Sources are read relative to the
-// working directory, where shaderPath (app/ContentPaths.hpp) puts them.
+// working directory, where shaderPath (base/ContentPaths.hpp) puts them.
 
 // Vertex plus fragment program; compile and link status are not checked.
 GLuint loadShaders(const std::string& vertexPath, const std::string& fragmentPath);

@@ -1,7 +1,7 @@
 #include "render/ShadowMap.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/Game.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/ScreenSize.hpp"
 #include "render/Shaders.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>

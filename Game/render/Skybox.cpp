@@ -1,6 +1,6 @@
 #include "render/Skybox.hpp"
 
-#include "app/ContentPaths.hpp"
+#include "base/ContentPaths.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
@@ -54,7 +54,7 @@ Skybox::~Skybox()
         glDeleteVertexArrays(1, &vao);
 }
 
-bool Skybox::init()
+bool Skybox::init(ContentReader& files)
 {
     program = loadShaders(skyVertexShader, skyFragmentShader);
     mvpLocation = uniformLocation(program, uniformMvp);
@@ -62,11 +62,11 @@ bool Skybox::init()
 
     const std::vector<std::string> faces = skyFacePaths();
     cubeTexture = std::make_unique<Texture>(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5]);
-    if (!cubeTexture->loadCube())
+    if (!cubeTexture->loadCube(files))
         return false;
 
     sphere = std::make_unique<Model>();
-    return sphere->loadMesh(sphereFile);
+    return sphere->loadMesh(sphereFile, files);
 }
 
 void Skybox::draw()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "content/ContentReader.hpp"
+
+#include "render/Shaders.hpp"
+
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 
@@ -29,7 +33,7 @@ public:
 
     // Builds the program and loads the six sky faces and the sphere. False
     // when a face or the sphere cannot be read.
-    bool init();
+    bool init(ContentReader& files = readOnDemand());
     // Draws the sky for the camera's current view. Cull-face mode and depth
     // function are as before afterwards, and no vertex array is bound.
     void draw();

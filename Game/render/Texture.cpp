@@ -1,8 +1,7 @@
 #include "render/Texture.hpp"
 
-#include "app/DebugTrace.hpp"
-#include "app/Input.hpp"
-#include "render/ReadAhead.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Settings.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -109,9 +108,9 @@ Texture& Texture::operator=(Texture&& other) noexcept
     return *this;
 }
 
-bool Texture::load()
+bool Texture::load(ContentReader& files)
 {
-    const DecodedPicture picture = takePicture(path);
+    const DecodedPicture picture = files.takePicture(path);
     if (!picture.loaded)
         return failPicture(path);
     glGenTextures(1, &textureId);
@@ -122,12 +121,12 @@ bool Texture::load()
     return true;
 }
 
-bool Texture::loadCube()
+bool Texture::loadCube(ContentReader& files)
 {
     glGenTextures(1, &textureId);
     bindForCreation(GL_TEXTURE_CUBE_MAP, textureId);
     for (int face = 0; face < 6; ++face) {
-        const DecodedPicture picture = takePicture(cubePaths[face]);
+        const DecodedPicture picture = files.takePicture(cubePaths[face]);
         if (!picture.loaded)
             return failPicture(cubePaths[face]);
         uploadPicture(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GL_RGBA, picture);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ContentReader.hpp"
+
 #include <GL/glew.h>
 
 #include <array>
@@ -40,10 +42,10 @@ public:
     // Reads the 2D picture and uploads it as sRGB with mip-maps. On failure
     // no GL texture exists afterwards. Like loadCube, it creates the texture
     // on unit 0 and leaves it bound there, with unit 0 active.
-    bool load();
+    bool load(ContentReader& files = readOnDemand());
     // Reads and uploads the six faces as plain RGBA without mip-maps. A face
     // that fails stops the load; the faces before it stay uploaded.
-    bool loadCube();
+    bool loadCube(ContentReader& files = readOnDemand());
     // Makes the unit (GL_TEXTURE0 + n) active, binds the texture there and
     // writes its filters from the render settings.
     void bind(GLenum textureUnit);

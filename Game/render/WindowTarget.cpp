@@ -1,6 +1,6 @@
 #include "render/WindowTarget.hpp"
 
-#include "app/Game.hpp"
+#include "base/ScreenSize.hpp"
 
 #include <GL/glew.h>
 

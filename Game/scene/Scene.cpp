@@ -1,11 +1,11 @@
 #include "scene/Scene.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/DebugTrace.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
-#include "app/Random.hpp"
 #include "audio/Sound.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Random.hpp"
+#include "base/ScreenSize.hpp"
+#include "base/Settings.hpp"
 #include "gameplay/Book.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
@@ -143,9 +143,9 @@ Scene::~Scene()
     delete damageTrapPreview;
 }
 
-bool Scene::load()
+bool Scene::load(ContentReader& files)
 {
-    if (!loadModels())
+    if (!loadModels(files))
         return false;
     loadPrograms();
     loadEffectKinds();
@@ -154,7 +154,7 @@ bool Scene::load()
     if (!shadowMap->init(lightPosition, depthProgram, phongProgram, phongAnimatedProgram))
         return false;
     skybox = std::make_unique<Skybox>(camera.get());
-    if (!skybox->init())
+    if (!skybox->init(files))
         return false;
 
     createPlayer();
@@ -167,11 +167,11 @@ bool Scene::load()
 
 // Loads every model in table order. A model that fails ends the load; the
 // ones before it are in the table and go with the scene.
-bool Scene::loadModels()
+bool Scene::loadModels(ContentReader& files)
 {
     for (const ModelFile& file : modelFiles) {
         auto model = std::make_unique<Model>();
-        if (!model->loadMesh(modelPath(file)))
+        if (!model->loadMesh(modelPath(file), files))
             return false;
         debugTrace(file.trace);
         if (file.key == sphereModelKey)

@@ -4,6 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "content/ContentReader.hpp"
 #include "render/Shaders.hpp"
 
 #include <map>
@@ -76,7 +77,7 @@ public:
 
     // Loads every model and program and builds the player, the level, the
     // brain and the two trap previews. False at the first model that fails.
-    bool load();
+    bool load(ContentReader& files = readOnDemand());
     // Builds the programs and pictures that the hit effects share; part of
     // load, and all that a scene needs to start effects.
     void loadEffectKinds();
@@ -135,7 +136,7 @@ public:
     Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
 
 private:
-    bool loadModels();
+    bool loadModels(ContentReader& files);
     void loadPrograms();
     void createPlayer();
     void createLevel();

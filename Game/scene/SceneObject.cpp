@@ -1,6 +1,6 @@
 #include "scene/SceneObject.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "render/Camera.hpp"
 #include "render/Light.hpp"
 #include "render/Model.hpp"

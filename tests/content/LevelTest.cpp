@@ -3,7 +3,7 @@
 // (Bullet triangle meshes), checked against the enemy routes, the brain and the
 // player's start.
 
-#include "app/ContentPaths.hpp"
+#include "base/ContentPaths.hpp"
 #include "gameplay/Enemy.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "support/PictureFile.hpp"

@@ -1,4 +1,4 @@
-#include "render/ContentManifest.hpp"
+#include "content/ContentManifest.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // path the game might open. Beyond the sanitizers it checks that a text that
 // reads as a manifest reads the same once written out again from its entries.
 
-#include "render/ContentManifest.hpp"
+#include "content/ContentManifest.hpp"
 
 #include <cinttypes>
 #include <cstddef>

@@ -7,6 +7,7 @@
 // Beyond the sanitizers it checks what the GL would later read: every index
 // names a vertex of its own mesh and every bone id a bone of the model.
 
+#include "content/ModelImport.hpp"
 #include "render/Model.hpp"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // Beyond the sanitizers it checks what an upload would later read: a decoded
 // picture has a size and exactly one pixel of each row for each column.
 
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "physics/BulletDebug.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 

@@ -1,5 +1,4 @@
-#include "app/Game.hpp"
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "hud/Font.hpp"
 #include "support/HudFiles.hpp"
 #include "support/TraceCapture.hpp"

@@ -2,6 +2,7 @@
 // pauses the match, and the won and lost screens freeze it.
 
 #include "app/Game.hpp"
+#include "base/ScreenSize.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "render/ParticleSystem.hpp"

@@ -1,5 +1,5 @@
-#include "app/Game.hpp"
 #include "app/Input.hpp"
+#include "base/ScreenSize.hpp"
 #include "hud/Hud.hpp"
 #include "render/Texture.hpp"
 #include "support/HudFiles.hpp"

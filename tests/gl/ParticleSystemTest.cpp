@@ -1,6 +1,6 @@
 #include "render/ParticleSystem.hpp"
 
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "render/Camera.hpp"
 
 #include "support/GlContext.hpp"

@@ -1,9 +1,9 @@
 #include "support/GlContext.hpp"
 #include "support/MatchScene.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/Game.hpp"
 #include "app/Input.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/ScreenSize.hpp"
 #include "gameplay/Trap.hpp"
 #include "render/Camera.hpp"
 #include "render/Light.hpp"

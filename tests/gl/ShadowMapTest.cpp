@@ -1,7 +1,7 @@
 #include "support/GlContext.hpp"
 
-#include "app/ContentPaths.hpp"
-#include "app/Game.hpp"
+#include "base/ContentPaths.hpp"
+#include "base/ScreenSize.hpp"
 #include "render/Light.hpp"
 #include "render/Shaders.hpp"
 #include "render/ShadowMap.hpp"

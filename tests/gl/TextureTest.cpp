@@ -1,7 +1,7 @@
 #include "render/Texture.hpp"
 
 #include "app/Input.hpp"
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 #include "support/GlContext.hpp"
 #include "support/TraceCapture.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/Input.hpp"
+#include "base/Settings.hpp"
 #include "hud/Hud.hpp"
 #include "render/ShadowMap.hpp"
 #include "support/MatchScene.hpp"

@@ -12,8 +12,8 @@
 //   --keep KIB    keeps KIB of memory after every match on purpose, a small
 //                 leak that the check has to catch (the soak's own test)
 
-#include "app/Game.hpp"
-#include "app/Platform.hpp"
+#include "base/Platform.hpp"
+#include "base/ScreenSize.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"

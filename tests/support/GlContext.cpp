@@ -1,8 +1,8 @@
 #include "support/GlContext.hpp"
 
-#include "app/Game.hpp"
 #include "app/GlDebug.hpp"
 #include "app/Input.hpp"
+#include "base/ScreenSize.hpp"
 #include "support/HiddenWindow.hpp"
 
 #include <GL/glew.h>

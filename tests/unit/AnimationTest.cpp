@@ -1,3 +1,4 @@
+#include "content/ModelImport.hpp"
 #include "render/Animation.hpp"
 #include "render/Model.hpp"
 

@@ -1,5 +1,6 @@
 #include "app/Game.hpp"
 #include "app/Input.hpp"
+#include "base/ScreenSize.hpp"
 #include "support/FakeInput.hpp"
 
 #include <gtest/gtest.h>

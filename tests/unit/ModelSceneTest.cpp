@@ -2,6 +2,7 @@
 // scenes built by hand: the file is not trusted, so a weight may name any
 // vertex.
 
+#include "content/ModelImport.hpp"
 #include "render/Model.hpp"
 #include "support/TraceCapture.hpp"
 

@@ -1,4 +1,4 @@
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 
 #include <gtest/gtest.h>
 

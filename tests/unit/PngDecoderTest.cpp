@@ -1,5 +1,5 @@
-#include "render/PictureFiles.hpp"
-#include "render/PngDecoder.hpp"
+#include "content/PictureFiles.hpp"
+#include "content/PngDecoder.hpp"
 #include "support/PngVariants.hpp"
 #include "support/ScratchDirectory.hpp"
 

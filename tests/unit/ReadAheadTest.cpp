@@ -1,8 +1,8 @@
 // The start's files read ahead on a thread of their own come out as the same
 // pictures and imported models, whatever order the loads ask for them in.
 
-#include "render/Model.hpp"
-#include "render/ReadAhead.hpp"
+#include "content/ModelImport.hpp"
+#include "content/ReadAhead.hpp"
 #include "support/ScratchDirectory.hpp"
 #include "support/TraceCapture.hpp"
 
@@ -83,7 +83,7 @@ TEST_P(PictureReadAhead, HandsEveryLoadItsOwnPicture)
     ReadAhead readAhead(pictures(GetParam().listed));
     for (const std::string& path : GetParam().taken) {
         SCOPED_TRACE(path);
-        expectSamePicture(takePicture(path), path);
+        expectSamePicture(readAhead.takePicture(path), path);
     }
 }
 
@@ -109,15 +109,15 @@ TEST(ModelReadAhead, HandsOutTheImportedSceneAndItsMaterialPictures)
 {
     ReadAhead readAhead({{StartFile::Model, coinModel}, {StartFile::Model, playerModel}, {StartFile::Picture, coin}});
     readAhead.waitUntilIdle();
-    expectSameScene(takeImportedModel(playerModel), playerModel);
-    const std::unique_ptr<Assimp::Importer> coinScene = takeImportedModel(coinModel);
+    expectSameScene(readAhead.takeImportedModel(playerModel), playerModel);
+    const std::unique_ptr<Assimp::Importer> coinScene = readAhead.takeImportedModel(coinModel);
     expectSameScene(coinScene, coinModel);
     ASSERT_NE(coinScene, nullptr);
     const std::vector<std::string> coinPictures = materialPicturePaths(coinScene->GetScene());
     ASSERT_FALSE(coinPictures.empty());
     for (const std::string& path : coinPictures)
-        expectSamePicture(takePicture(path), path);
-    expectSamePicture(takePicture(coin), coin);
+        expectSamePicture(readAhead.takePicture(path), path);
+    expectSamePicture(readAhead.takePicture(coin), coin);
 }
 
 // Whenever the thread has no scene to give, the load imports the file itself:
@@ -126,11 +126,15 @@ TEST(ModelReadAhead, LeavesTheImportToTheLoadWhenItHasNoScene)
 {
     ReadAhead readAhead({{StartFile::Model, coinModel}, {StartFile::Model, missingModel}, {StartFile::Picture, coin}});
     readAhead.waitUntilIdle();
-    EXPECT_EQ(takeImportedModel(playerModel), nullptr);
-    EXPECT_NE(takeImportedModel(coinModel), nullptr);
-    EXPECT_EQ(takeImportedModel(coinModel), nullptr);
-    EXPECT_EQ(takeImportedModel(missingModel), nullptr);
-    expectSamePicture(takePicture(coin), coin);
+    EXPECT_EQ(readAhead.takeImportedModel(playerModel), nullptr);
+    EXPECT_NE(readAhead.takeImportedModel(coinModel), nullptr);
+    EXPECT_EQ(readAhead.takeImportedModel(coinModel), nullptr);
+    EXPECT_EQ(readAhead.takeImportedModel(missingModel), nullptr);
+    expectSamePicture(readAhead.takePicture(coin), coin);
+    // What a model load asks for: the scene, imported on the spot.
+    expectSameScene(readAhead.importModel(playerModel), playerModel);
+    expectSameScene(readAhead.importModel(coinModel), coinModel);
+    EXPECT_EQ(readAhead.importModel(missingModel)->GetScene(), nullptr);
 }
 
 // A damaged model file is reported once, by the load that imports it after
@@ -147,33 +151,31 @@ TEST(ModelReadAhead, DamagedFileIsReportedByItsLoadAlone)
     {
         ReadAhead readAhead({{StartFile::Model, cube}});
         readAhead.waitUntilIdle();
-        EXPECT_EQ(takeImportedModel(cube), nullptr);
+        EXPECT_EQ(readAhead.takeImportedModel(cube), nullptr);
+        EXPECT_EQ(readAhead.importModel(cube)->GetScene(), nullptr);
     }
-    EXPECT_EQ(importModelFile(cube)->GetScene(), nullptr);
     EXPECT_EQ(trace.text(), cube + " is damaged: it does not match the content manifest.\n");
 }
 
-// Without a read-ahead, once it is stopped (as a failed start does before it
-// ends the process) and after it has gone, every load still gets its file.
+// Once the read-ahead is stopped (as a failed start does before it ends the
+// process) every load still gets its file, and so does a load that reads on
+// demand, as every load after the start does.
 TEST(ReadAheadEnded, PicturesAndModelsAreStillHandedOut)
 {
-    expectSamePicture(takePicture(coin), coin);
     {
         ReadAhead readAhead({{StartFile::Picture, coin},
                              {StartFile::Picture, crosshair},
                              {StartFile::Model, coinModel},
                              {StartFile::Picture, health}});
-        stopReadAhead();
+        readAhead.stop();
         for (const std::string& path : {health, coin, crosshair}) {
             SCOPED_TRACE(path);
-            expectSamePicture(takePicture(path), path);
+            expectSamePicture(readAhead.takePicture(path), path);
         }
-        const std::unique_ptr<Assimp::Importer> taken = takeImportedModel(coinModel);
-        if (taken != nullptr)
-            expectSameScene(taken, coinModel);
+        expectSameScene(readAhead.importModel(coinModel), coinModel);
     }
-    expectSamePicture(takePicture(coin), coin);
-    EXPECT_EQ(takeImportedModel(coinModel), nullptr);
+    expectSamePicture(readOnDemand().takePicture(coin), coin);
+    expectSameScene(readOnDemand().importModel(coinModel), coinModel);
 }
 
 } // namespace

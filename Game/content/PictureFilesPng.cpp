@@ -1,6 +1,6 @@
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 
-#include "render/PngDecoder.hpp"
+#include "content/PngDecoder.hpp"
 
 // The game's pictures are all PNG files; where the image library is not at
 // hand (the Windows build), libpng decodes them.

@@ -1,4 +1,4 @@
-#include "app/DebugTrace.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <cstdio>
 #include <cstdlib>

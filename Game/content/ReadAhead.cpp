@@ -1,6 +1,6 @@
-#include "render/ReadAhead.hpp"
+#include "content/ReadAhead.hpp"
 
-#include "render/Model.hpp"
+#include "content/ModelImport.hpp"
 
 #include <algorithm>
 
@@ -11,22 +11,18 @@ namespace {
 // only raise the start's memory peak, which comes while the sky loads.
 constexpr std::size_t maxReadyBytes = std::size_t(12) << 20;
 
-ReadAhead* runningReadAhead = nullptr;
-
 } // namespace
 
 ReadAhead::ReadAhead(const std::vector<StartFile>& files)
 {
     for (const StartFile& file : files)
         jobs.push_back(Job{file, JobState::Queued, {}, nullptr});
-    runningReadAhead = this;
     worker = std::thread(&ReadAhead::readInOrder, this);
 }
 
 ReadAhead::~ReadAhead()
 {
     stop();
-    runningReadAhead = nullptr;
 }
 
 void ReadAhead::waitUntilIdle()
@@ -69,6 +65,12 @@ std::unique_ptr<Assimp::Importer> ReadAhead::takeImportedModel(const std::string
     std::unique_lock<std::mutex> lock(mutex);
     const JobList::iterator job = readyJob(StartFile::Model, path, lock);
     return job == jobs.end() ? nullptr : std::move(job->model);
+}
+
+std::unique_ptr<Assimp::Importer> ReadAhead::importModel(const std::string& path)
+{
+    std::unique_ptr<Assimp::Importer> imported = takeImportedModel(path);
+    return imported != nullptr ? std::move(imported) : importModelFile(path);
 }
 
 ReadAhead::JobList::iterator ReadAhead::readyJob(StartFile::Kind kind, const std::string& path,
@@ -139,20 +141,4 @@ bool ReadAhead::underBudget() const
             readyBytes += job.picture.pixels.size();
     }
     return readyBytes < maxReadyBytes;
-}
-
-DecodedPicture takePicture(const std::string& path)
-{
-    return runningReadAhead != nullptr ? runningReadAhead->takePicture(path) : decodePicture(path);
-}
-
-std::unique_ptr<Assimp::Importer> takeImportedModel(const std::string& path)
-{
-    return runningReadAhead != nullptr ? runningReadAhead->takeImportedModel(path) : nullptr;
-}
-
-void stopReadAhead()
-{
-    if (runningReadAhead != nullptr)
-        runningReadAhead->stop();
 }

@@ -1,6 +1,6 @@
-#include "app/Platform.hpp"
+#include "base/Platform.hpp"
 
-#include "app/DebugTrace.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <alsa/asoundlib.h>
 #include <malloc.h>

@@ -1,6 +1,6 @@
-#include "render/PngDecoder.hpp"
+#include "content/PngDecoder.hpp"
 
-#include "app/DebugTrace.hpp"
+#include "base/DebugTrace.hpp"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/PictureFiles.hpp"
+#include "content/PictureFiles.hpp"
 
 #include <string>
 

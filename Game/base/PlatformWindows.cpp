@@ -1,4 +1,4 @@
-#include "app/Platform.hpp"
+#include "base/Platform.hpp"
 
 #include <windows.h>
 

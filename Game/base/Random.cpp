@@ -1,4 +1,4 @@
-#include "app/Random.hpp"
+#include "base/Random.hpp"
 
 #include <cstdlib>
 #include <ctime>

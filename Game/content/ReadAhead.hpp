@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/PictureFiles.hpp"
+#include "content/ContentReader.hpp"
 
 #include <condition_variable>
 #include <cstddef>
@@ -11,10 +11,6 @@
 #include <thread>
 #include <vector>
 
-namespace Assimp {
-class Importer;
-}
-
 // A file the start loads: a picture to decode, or a model file to import.
 struct StartFile {
     enum Kind { Picture, Model };
@@ -23,23 +19,26 @@ struct StartFile {
 };
 
 // Reads the start's files in the order the start loads them on a thread of
-// its own, so that decoding pictures and importing models overlap the
-// window's creation and the GL work of the loads before them. An imported
+// its own, so that decoding pictures and importing models overlap the GL
+// work of the loads before them. An imported
 // model's material pictures are decoded right after it. Decoded pictures
-// wait to be taken up to a memory budget. While one exists, takePicture and
-// takeImportedModel hand each listed file's result to the first load that
-// asks for it.
-class ReadAhead {
+// wait to be taken up to a memory budget. Handed to the start's loads, it
+// gives each listed file's result to the first load that asks for it.
+class ReadAhead : public ContentReader {
 public:
     explicit ReadAhead(const std::vector<StartFile>& files);
-    ~ReadAhead();
+    ~ReadAhead() override;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The picture of a listed file, waiting for it while it is being decoded;
     // a listed file that the thread has not reached yet, or a file not
     // listed, is decoded by the caller.
-    DecodedPicture takePicture(const std::string& path);
+    DecodedPicture takePicture(const std::string& path) override;
+    // The imported scene of a listed model file when the thread has it (see
+    // takeImportedModel); any other file is imported here, on the caller's
+    // thread.
+    std::unique_ptr<Assimp::Importer> importModel(const std::string& path) override;
     // The importer holding the scene of a listed model file, waiting for it
     // while it is being imported. Null when the file is not listed, not
     // reached yet or did not import: the caller imports it, and reports
@@ -77,14 +76,3 @@ private:
     std::condition_variable changed;
     std::thread worker;
 };
-
-// The decoded picture of `path`: from the running read-ahead when there is
-// one, else decoded now.
-DecodedPicture takePicture(const std::string& path);
-// The importer that read `path` on the running read-ahead, or null when the
-// caller must import the file itself.
-std::unique_ptr<Assimp::Importer> takeImportedModel(const std::string& path);
-
-// Stops the running read-ahead, if any: a start that ends the process early
-// must not leave the thread reading while the process tears down.
-void stopReadAhead();
