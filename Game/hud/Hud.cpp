@@ -38,6 +38,51 @@ void print(Font& font, const HudText& line)
     font.printText(line.x, line.y, line.size, line.text);
 }
 
+// One picture of the HUD: its file, the field it is loaded into and the trace
+// line once it has loaded.
+struct HudPicture {
+    const char* name;        // below the HUD's folder; a full-screen picture's name without its variant
+    bool fullScreen;         // comes in the 16:9 and the 4:3 variant
+    std::unique_ptr<Texture> Hud::*texture; // null: the next trap-selection picture
+    const char* loadedTrace; // null when no trace line follows
+};
+
+// The title picture is loaded first, on its own, so that it shows while the
+// rest loads: the fonts' atlases, then these in this order. The start's
+// read-ahead decodes them in the same order (hudPicturePaths).
+const HudPicture titlePicture = {"loadingScreen", true, &Hud::loadingTexture, nullptr};
+const HudPicture matchPictures[] = {
+    {"win", true, &Hud::winTexture, nullptr},
+    {"lose", true, &Hud::loseTexture, nullptr},
+    {"healthbar.png", false, &Hud::healthbarTexture, "Healthbar Texture loaded!"},
+    {"health.png", false, &Hud::healthTexture, "Health Texture loaded!"},
+    {"help", true, &Hud::helpTexture, "Help Texture loaded!"},
+    {"crosshair.png", false, &Hud::crosshairTexture, "Crosshair Texture loaded!"},
+    {"coin.png", false, &Hud::coinTexture, "Ressource Texture loaded!"},
+    {"selection_1.png", false, nullptr, nullptr},
+    {"selection_2.png", false, nullptr, nullptr},
+    {"selection_3.png", false, nullptr, nullptr},
+    {"selection_none.png", false, nullptr, "Trap Selection Texture loaded!"},
+};
+
+std::string hudPicturePath(const HudPicture& picture, int width, int height)
+{
+    return picture.fullScreen ? fullScreenPicturePath(picture.name, width, height) : hudPictureFolder + picture.name;
+}
+
+// Creates the picture's texture in its field of `hud` and loads it.
+bool loadHudPicture(Hud& hud, const HudPicture& picture, ContentReader& files)
+{
+    std::unique_ptr<Texture>& texture =
+        picture.texture != nullptr ? hud.*picture.texture : hud.selectionTextures.emplace_back();
+    texture = std::make_unique<Texture>(hudPicturePath(picture, screenWidth, screenHeight));
+    if (!texture->load(files))
+        return false;
+    if (picture.loadedTrace != nullptr)
+        debugTrace(picture.loadedTrace);
+    return true;
+}
+
 } // namespace
 
 bool useWidescreenPictures(int width, int height)
@@ -53,16 +98,10 @@ std::string fullScreenPicturePath(const std::string& name, int width, int height
 
 std::vector<std::string> hudPicturePaths(int width, int height)
 {
-    std::vector<std::string> paths = {fullScreenPicturePath("loadingScreen", width, height)};
+    std::vector<std::string> paths = {hudPicturePath(titlePicture, width, height)};
     paths.insert(paths.end(), std::begin(fontAtlasPaths), std::end(fontAtlasPaths));
-    for (const char* name : {"win", "lose"})
-        paths.push_back(fullScreenPicturePath(name, width, height));
-    paths.push_back(hudPictureFolder + "healthbar.png");
-    paths.push_back(hudPictureFolder + "health.png");
-    paths.push_back(fullScreenPicturePath("help", width, height));
-    for (const char* picture : {"crosshair.png", "coin.png", "selection_1.png", "selection_2.png",
-                                "selection_3.png", "selection_none.png"})
-        paths.push_back(hudPictureFolder + picture);
+    for (const HudPicture& picture : matchPictures)
+        paths.push_back(hudPicturePath(picture, width, height));
     return paths;
 }
 
@@ -176,7 +215,7 @@ bool Hud::loadTitle(ContentReader& files)
     uploadScreenVertices(uvBuffer, quadUVs);
     buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
 
-    return loadPicture(loadingTexture, fullScreenPicturePath("loadingScreen", screenWidth, screenHeight), files);
+    return loadHudPicture(*this, titlePicture, files);
 }
 
 bool Hud::loadMatchPictures(ContentReader& files)
@@ -186,50 +225,17 @@ bool Hud::loadMatchPictures(ContentReader& files)
     if (!hudFont->init(0, files) || !messageFont->init(1, files))
         return false;
 
-    winTexture = std::make_unique<Texture>(fullScreenPicturePath("win", screenWidth, screenHeight));
-    loseTexture = std::make_unique<Texture>(fullScreenPicturePath("lose", screenWidth, screenHeight));
-    if (!winTexture->load(files) || !loseTexture->load(files))
-        return false;
-
-    if (!loadPicture(healthbarTexture, hudPictureFolder + "healthbar.png", files))
-        return false;
-    debugTrace("Healthbar Texture loaded!");
-    buildQuadBuffer(healthbarBuffer, healthbarVertices, healthbarRect);
-
-    if (!loadPicture(healthTexture, hudPictureFolder + "health.png", files))
-        return false;
-    debugTrace("Health Texture loaded!");
-    glGenBuffers(1, &healthBuffer);
-
-    if (!loadPicture(helpTexture, fullScreenPicturePath("help", screenWidth, screenHeight), files))
-        return false;
-    debugTrace("Help Texture loaded!");
-
-    if (!loadPicture(crosshairTexture, hudPictureFolder + "crosshair.png", files))
-        return false;
-    debugTrace("Crosshair Texture loaded!");
-    buildQuadBuffer(crosshairBuffer, crosshairVertices, crosshairRect(screenWidth, screenHeight));
-
-    if (!loadPicture(coinTexture, hudPictureFolder + "coin.png", files))
-        return false;
-    debugTrace("Ressource Texture loaded!");
-    buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
-
-    for (const char* picture : {"selection_1.png", "selection_2.png", "selection_3.png", "selection_none.png"})
-        selectionTextures.push_back(std::make_unique<Texture>(hudPictureFolder + picture));
-    for (const std::unique_ptr<Texture>& texture : selectionTextures) {
-        if (!texture->load(files))
+    for (const HudPicture& picture : matchPictures) {
+        if (!loadHudPicture(*this, picture, files))
             return false;
     }
-    debugTrace("Trap Selection Texture loaded!");
+
+    buildQuadBuffer(healthbarBuffer, healthbarVertices, healthbarRect);
+    glGenBuffers(1, &healthBuffer);
+    buildQuadBuffer(crosshairBuffer, crosshairVertices, crosshairRect(screenWidth, screenHeight));
+    buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
     buildQuadBuffer(selectionBuffer, selectionVertices, selectionRect);
     return true;
-}
-
-bool Hud::loadPicture(std::unique_ptr<Texture>& texture, const std::string& path, ContentReader& files)
-{
-    texture = std::make_unique<Texture>(path);
-    return texture->load(files);
 }
 
 // The quads other than the health fill never change: the window size is fixed

@@ -140,7 +140,6 @@ public:
 private:
     void setupRenderState();
     void restoreRenderState();
-    bool loadPicture(std::unique_ptr<Texture>& texture, const std::string& path, ContentReader& files);
     void buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
     void bindQuad(GLuint positionBuffer, Texture& texture);
     void drawQuad(GLuint positionBuffer, Texture& texture, bool depthTestOff);

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <memory>
 
-const std::string wallsMeshPath = contentPath("Models/Map/map_walls.obj");
-const std::string floorMeshPath = contentPath("Models/Map/map_bottom.obj");
+const std::string wallsMeshPath = modelPath(wallsModelFile);
+const std::string floorMeshPath = modelPath(floorModelFile);
 
 namespace {
 

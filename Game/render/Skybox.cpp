@@ -15,7 +15,7 @@ namespace {
 
 const std::string skyVertexShader = shaderPath("skyboxVertexShader.vert");
 const std::string skyFragmentShader = shaderPath("skyboxFragmentShader.frag");
-const std::string sphereFile = contentPath("Models/Skybox/sphere.obj");
+const std::string sphereFile = modelPath(sphereModelFile);
 const std::string skyFaceDirectory = contentPath("Textures/Skybox/");
 const char* const uniformMvp = "MVP";
 

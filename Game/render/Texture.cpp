@@ -110,6 +110,7 @@ Texture& Texture::operator=(Texture&& other) noexcept
 
 bool Texture::load(ContentReader& files)
 {
+    release();
     const DecodedPicture picture = files.takePicture(path);
     if (!picture.loaded)
         return failPicture(path);
@@ -123,6 +124,7 @@ bool Texture::load(ContentReader& files)
 
 bool Texture::loadCube(ContentReader& files)
 {
+    release();
     glGenTextures(1, &textureId);
     bindForCreation(GL_TEXTURE_CUBE_MAP, textureId);
     for (int face = 0; face < 6; ++face) {

@@ -39,12 +39,14 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Reads the 2D picture and uploads it as sRGB with mip-maps. On failure
-    // no GL texture exists afterwards. Like loadCube, it creates the texture
+    // Reads the 2D picture and uploads it as sRGB with mip-maps, in place of
+    // any texture an earlier load made. On failure no GL texture exists
+    // afterwards. Like loadCube, it creates the texture
     // on unit 0 and leaves it bound there, with unit 0 active.
     bool load(ContentReader& files = readOnDemand());
-    // Reads and uploads the six faces as plain RGBA without mip-maps. A face
-    // that fails stops the load; the faces before it stay uploaded.
+    // Reads and uploads the six faces as plain RGBA without mip-maps, in place
+    // of any texture an earlier load made. A face that fails stops the load;
+    // the faces before it stay uploaded.
     bool loadCube(ContentReader& files = readOnDemand());
     // Makes the unit (GL_TEXTURE0 + n) active, binds the texture there and
     // writes its filters from the render settings.

@@ -32,8 +32,6 @@
 
 namespace {
 
-const std::string modelDirectory = contentPath("Models/");
-
 // Where damage traps fire from and aim at, above their own and the target's
 // positions; the negative speed sends the book towards the reference point.
 const glm::vec3 trapMuzzleLift{0.0f, 1.5f, 0.0f};
@@ -65,8 +63,8 @@ struct ModelFile {
 constexpr int sphereModelKey = -1;
 const ModelFile modelFiles[] = {
     {"Player/player.dae", "Player model loaded.", ModelPlayer},
-    {"Map/map_walls.obj", "Map-Walls model loaded.", ModelWalls},
-    {"Map/map_bottom.obj", "Map-Bottom model loaded.", ModelFloor},
+    {wallsModelFile, "Map-Walls model loaded.", ModelWalls},
+    {floorModelFile, "Map-Bottom model loaded.", ModelFloor},
     {"Enemy/TV/TV.obj", "Enemy TV model loaded.", ModelTelevision},
     {"Enemy/iphone/iphone.obj", "Enemy iphone model loaded.", ModelPhone},
     {"Enemy/ball/ball.obj", "Enemy speaker model loaded.", ModelSpeaker},
@@ -80,14 +78,8 @@ const ModelFile modelFiles[] = {
     {"PU_Kill/skull.obj", "PowerUP-Kill model loaded.", ModelKillPowerUp},
     {"Trap_Slow/trap_slow.obj", "Slow Trap model loaded.", ModelSlowTrap},
     {"Trap_Dmg/trap_dmg.obj", "Damage Trap model loaded.", ModelDamageTrap},
-    {"Skybox/sphere.obj", "Sphere model loaded.", sphereModelKey},
+    {sphereModelFile, "Sphere model loaded.", sphereModelKey},
 };
-
-// The path a model file loads from, and the one the start reads it ahead by.
-std::string modelPath(const ModelFile& file)
-{
-    return modelDirectory + file.path;
-}
 
 ShaderProgram loadProgram(const char* name)
 {
@@ -119,7 +111,7 @@ std::vector<std::string> sceneModelPaths()
 {
     std::vector<std::string> paths;
     for (const ModelFile& file : modelFiles)
-        paths.push_back(modelPath(file));
+        paths.push_back(modelPath(file.path));
     return paths;
 }
 
@@ -171,7 +163,7 @@ bool Scene::loadModels(ContentReader& files)
 {
     for (const ModelFile& file : modelFiles) {
         auto model = std::make_unique<Model>();
-        if (!model->loadMesh(modelPath(file), files))
+        if (!model->loadMesh(modelPath(file.path), files))
             return false;
         debugTrace(file.trace);
         if (file.key == sphereModelKey)

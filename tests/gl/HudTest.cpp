@@ -123,23 +123,6 @@ TEST_F(HudDrawing, TitlePictureGoesOnceReleasedAndTheMatchPicturesStay)
         EXPECT_TRUE(glIsTexture(kept->textureId));
 }
 
-// The start decodes the HUD's pictures ahead in this list's order, so it
-// names every picture the HUD loads, in the order the HUD loads them.
-TEST_F(HudDrawing, PictureListNamesEveryPictureInLoadOrder)
-{
-    loadedHud();
-    std::vector<std::string> loaded = {hud->loadingTexture->path, hud->hudFont->texture->path,
-                                       hud->messageFont->texture->path};
-    for (const Texture* texture : {hud->winTexture.get(), hud->loseTexture.get(), hud->healthbarTexture.get(),
-                                   hud->healthTexture.get(), hud->helpTexture.get(), hud->crosshairTexture.get(),
-                                   hud->coinTexture.get()})
-        loaded.push_back(texture->path);
-    for (const std::unique_ptr<Texture>& texture : hud->selectionTextures)
-        loaded.push_back(texture->path);
-
-    EXPECT_EQ(hudPicturePaths(screenWidth, screenHeight), loaded);
-}
-
 INSTANTIATE_TEST_SUITE_P(Windows, HudAspect,
                          testing::Values(AspectCase{1280, 720, wideLoadingColour},
                                          AspectCase{1280, 800, loadingColour},

@@ -222,6 +222,27 @@ Texture cubeWithFifthFace(const std::string& fifthFace)
     return Texture(face, face, face, face, texturePath(fifthFace), face);
 }
 
+// Loading a texture again releases the name the earlier load made, for a 2D
+// picture and a cube map alike. (The driver may hand the freed name out again.)
+TEST_F(Textures, LoadingAgainReleasesTheNameHeldBefore)
+{
+    struct Case {
+        const char* name;
+        Texture texture;
+        bool (Texture::*load)(ContentReader&);
+    };
+    Case cases[] = {{"2D picture", Texture(texturePath("red.png")), &Texture::load},
+                    {"cube map", cubeWithFifthFace("quadrants.png"), &Texture::loadCube}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE((c.texture.*c.load)(readOnDemand()));
+        const GLuint first = c.texture.textureId;
+        ASSERT_TRUE((c.texture.*c.load)(readOnDemand()));
+        EXPECT_TRUE(c.texture.textureId == first || !glIsTexture(first)) << "the first load's texture is left behind";
+        EXPECT_TRUE(glIsTexture(c.texture.textureId));
+    }
+}
+
 TEST_F(Textures, CubeFacesArePlainRgbaAndBindClampedOnUnitZero)
 {
     Texture cube = cubeWithFifthFace("quadrants.png");

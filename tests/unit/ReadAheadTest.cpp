@@ -134,7 +134,9 @@ TEST(ModelReadAhead, LeavesTheImportToTheLoadWhenItHasNoScene)
     // What a model load asks for: the scene, imported on the spot.
     expectSameScene(readAhead.importModel(playerModel), playerModel);
     expectSameScene(readAhead.importModel(coinModel), coinModel);
-    EXPECT_EQ(readAhead.importModel(missingModel)->GetScene(), nullptr);
+    const std::unique_ptr<Assimp::Importer> missingImport = readAhead.importModel(missingModel);
+    ASSERT_NE(missingImport, nullptr) << "the importer carries the error";
+    EXPECT_EQ(missingImport->GetScene(), nullptr);
 }
 
 // A damaged model file is reported once, by the load that imports it after
@@ -152,7 +154,9 @@ TEST(ModelReadAhead, DamagedFileIsReportedByItsLoadAlone)
         ReadAhead readAhead({{StartFile::Model, cube}});
         readAhead.waitUntilIdle();
         EXPECT_EQ(readAhead.takeImportedModel(cube), nullptr);
-        EXPECT_EQ(readAhead.importModel(cube)->GetScene(), nullptr);
+        const std::unique_ptr<Assimp::Importer> loadImport = readAhead.importModel(cube);
+        ASSERT_NE(loadImport, nullptr) << "the importer carries the error";
+        EXPECT_EQ(loadImport->GetScene(), nullptr);
     }
     EXPECT_EQ(trace.text(), cube + " is damaged: it does not match the content manifest.\n");
 }
