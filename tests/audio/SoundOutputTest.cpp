@@ -6,6 +6,7 @@
 #include "scene/Scene.hpp"
 #include "support/GlContext.hpp"
 #include "support/ScratchDirectory.hpp"
+#include "support/WholeFile.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -15,10 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -40,16 +39,29 @@ protected:
 
     void TearDown() override { std::remove(mixFile.c_str()); }
 
-    static void wait(double seconds)
+    // Waits until the driver has written `seconds` more of the mix. It writes
+    // in real time on an idle machine, but a loaded one holds its thread
+    // back, so counting samples rather than the clock keeps what the checks
+    // below read the mix of the moments they mean. Gives up after a while
+    // so that a driver that stopped writing fails the checks, not the run.
+    void wait(double seconds) const
     {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const auto samplesWritten = [this] {
+            std::error_code noFileYet;
+            const std::uintmax_t bytes = std::filesystem::file_size(mixFile, noFileYet);
+            return noFileYet ? std::uintmax_t(0) : bytes / sizeof(int16_t);
+        };
+        const std::uintmax_t wanted =
+            samplesWritten() + static_cast<std::uintmax_t>(seconds * outputRate * outputChannels);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (samplesWritten() < wanted && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     // Root mean square of the newest `seconds` of the mix, 0 to 1.
     double recentLoudness(double seconds) const
     {
-        std::ifstream file(mixFile, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes = readWholeFile(mixFile);
         const std::size_t count = bytes.size() / sizeof(int16_t);
         const std::size_t newest = std::min(count, static_cast<std::size_t>(seconds * outputRate * outputChannels));
         if (newest == 0)
