@@ -6,7 +6,6 @@
 #include "scene/Scene.hpp"
 #include "support/GlContext.hpp"
 #include "support/ScratchDirectory.hpp"
-#include "support/WholeFile.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -16,8 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,7 +62,8 @@ protected:
     // Root mean square of the newest `seconds` of the mix, 0 to 1.
     double recentLoudness(double seconds) const
     {
-        const std::string bytes = readWholeFile(mixFile);
+        std::ifstream file(mixFile, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::size_t count = bytes.size() / sizeof(int16_t);
         const std::size_t newest = std::min(count, static_cast<std::size_t>(seconds * outputRate * outputChannels));
         if (newest == 0)
