@@ -1,5 +1,7 @@
 #include "support/GameProcess.hpp"
 
+#include "support/WholeFile.hpp"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -82,6 +84,18 @@ void pauseSeconds(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+testing::AssertionResult windowIsSized(GameProcess& game, int width, int height)
+{
+    int shownWidth = 0;
+    int shownHeight = 0;
+    if (!game.windowSize(shownWidth, shownHeight))
+        return testing::AssertionFailure() << "no window whose size could be read";
+    if (shownWidth != width || shownHeight != height)
+        return testing::AssertionFailure() << "the window is " << shownWidth << "x" << shownHeight << ", not "
+                                           << width << "x" << height;
+    return testing::AssertionSuccess();
+}
+
 GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace, const std::string& missingFile,
                          const std::optional<std::string>& replacement)
     : workDirectory(makeScratchDirectory())
@@ -148,13 +162,15 @@ void GameProcess::start(const GameStart& how, bool trace)
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        for (const auto& [name, value] : how.environment)
-            setenv(name.c_str(), value.c_str(), 1);
         if (trace)
             setenv("QUILLMOOR_TRACE", "1", 1);
         else
             unsetenv("QUILLMOOR_TRACE");
         setenv("QUILLMOOR_GL_DEBUG", "1", 1);
+        // Last, so that a start can say otherwise (the bench times starts
+        // without the debug context).
+        for (const auto& [name, value] : how.environment)
+            setenv(name.c_str(), value.c_str(), 1);
         execvp(how.program.c_str(), argv.data());
         _exit(121);
     }
@@ -300,27 +316,21 @@ bool GameProcess::waitForText(const std::string& file, const std::string& text, 
 {
     const auto start = std::chrono::steady_clock::now();
     while (secondsSince(start) < timeoutSeconds) {
-        if (readFile(file).find(text) != std::string::npos)
+        if (readWholeFile(fs::path(workDirectory) / file).find(text) != std::string::npos)
             return true;
-        pauseSeconds(0.05);
+        // Often enough that the moment a line is seen is the moment it came,
+        // to a hundredth of a second: the bench times the game's start by it.
+        pauseSeconds(0.01);
     }
     return false;
 }
 
 std::string GameProcess::standardOutput() const
 {
-    return readFile("stdout.txt");
+    return readWholeFile(fs::path(workDirectory) / "stdout.txt");
 }
 
 std::string GameProcess::standardError() const
 {
-    return readFile("stderr.txt");
-}
-
-std::string GameProcess::readFile(const std::string& name) const
-{
-    std::ifstream file(workDirectory + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return readWholeFile(fs::path(workDirectory) / "stderr.txt");
 }

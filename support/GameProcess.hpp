@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -7,8 +9,9 @@
 #include <vector>
 
 // How to start a program that runs the game: the program, the directory it
-// starts in, the environment variables set over the test's own, and the
-// program's arguments (such as the Windows game that `wine` runs).
+// starts in, the environment variables set over the test's own and over the
+// trace and debug context settings below, and the program's arguments (such
+// as the Windows game that `wine` runs).
 struct GameStart {
     std::string program;
     std::string directory;
@@ -28,8 +31,9 @@ struct GameLaunch {
 // The real quillmoor binary, started in a fresh temporary directory that
 // holds its own config.txt and links to the project's content tree, so a
 // test never touches the project itself. Driven with real X input. It runs
-// with a debug GL context; with tracing on, a driver error on the trace fails
-// the test when the process object goes.
+// with a debug GL context unless its environment sets QUILLMOOR_GL_DEBUG
+// otherwise; with tracing on, a driver error on the trace fails the test when
+// the process object goes.
 class GameProcess {
 public:
     // Starts the game; without config text no config.txt is written. With
@@ -86,7 +90,6 @@ private:
     bool running();
     pid_t gamePid() const;
     bool waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const;
-    std::string readFile(const std::string& name) const;
 
     std::string workDirectory;
     bool traced = true;
@@ -99,3 +102,7 @@ private:
 
 // Lets frames pass between inputs.
 void pauseSeconds(double seconds);
+
+// Succeeds when the game's window, as the X server sees it, is `width` by
+// `height`; the failure says what it was instead, or that there was none.
+testing::AssertionResult windowIsSized(GameProcess& game, int width, int height);

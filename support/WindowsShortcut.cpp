@@ -1,8 +1,8 @@
 #include "support/WindowsShortcut.hpp"
 
+#include "support/WholeFile.hpp"
+
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,10 +69,7 @@ private:
 
 WindowsShortcut readWindowsShortcut(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream read;
-    read << file.rdbuf();
-    const std::string contents = read.str();
+    const std::string contents = readWholeFile(path);
     const Bytes bytes(std::vector<unsigned char>(contents.begin(), contents.end()));
     WindowsShortcut shortcut;
     if (!bytes.has(0, headerSize) || bytes.number(0, 4) != headerSize)

@@ -6,6 +6,7 @@
 #include "scene/Scene.hpp"
 #include "support/GlContext.hpp"
 #include "support/ScratchDirectory.hpp"
+#include "support/WholeFile.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -15,10 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -62,8 +61,7 @@ protected:
     // Root mean square of the newest `seconds` of the mix, 0 to 1.
     double recentLoudness(double seconds) const
     {
-        std::ifstream file(mixFile, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes = readWholeFile(mixFile);
         const std::size_t count = bytes.size() / sizeof(int16_t);
         const std::size_t newest = std::min(count, static_cast<std::size_t>(seconds * outputRate * outputChannels));
         if (newest == 0)

@@ -1,30 +1,21 @@
 #include "content/ContentManifest.hpp"
+#include "support/WholeFile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // tools/generate-content keeps the manifest current; a content file changed
 // without it would stop the game at the start.
 TEST(ContentManifestFile, ListsEveryContentFileWithItsSizeAndChecksumAndNothingElse)
 {
     const fs::path content = fs::path(QUILLMOOR_SOURCE_DIR) / "Quillmoor" / "Content";
-    std::optional<ContentManifest> read = parseContentManifest(fileBytes(content / "manifest.txt"));
+    std::optional<ContentManifest> read = parseContentManifest(readWholeFile(content / "manifest.txt"));
     ASSERT_TRUE(read.has_value()) << "the manifest is damaged; run tools/rewrite-manifest";
     ContentManifest& manifest = *read;
     ASSERT_FALSE(manifest.empty());
@@ -38,7 +29,7 @@ TEST(ContentManifestFile, ListsEveryContentFileWithItsSizeAndChecksumAndNothingE
         SCOPED_TRACE(name);
         const auto listed = manifest.find(name);
         ASSERT_NE(listed, manifest.end()) << "not in the manifest; run tools/rewrite-manifest";
-        EXPECT_EQ(listed->second, fingerprintOf(fileBytes(entry.path())))
+        EXPECT_EQ(listed->second, fingerprintOf(readWholeFile(entry.path())))
             << "changed since the manifest was written; run tools/rewrite-manifest";
         manifest.erase(listed);
     }

@@ -1,9 +1,9 @@
 #include "support/GameProcess.hpp"
 #include "support/ScreenPictures.hpp"
+#include "support/WholeFile.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -33,10 +33,7 @@ void PrintTo(const DamageCase& damageCase, std::ostream* out)
 
 std::string projectFile(const std::string& relative)
 {
-    std::ifstream file(std::string(QUILLMOOR_SOURCE_DIR) + "/Quillmoor/" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return readWholeFile(std::string(QUILLMOOR_SOURCE_DIR) + "/Quillmoor/" + relative);
 }
 
 // The file's bytes after the damage; nullopt for a missing file.

@@ -89,15 +89,6 @@ protected:
         std::ofstream(playerDirectory / "config.txt") << text;
     }
 
-    static void expectWindowSize(GameProcess& game, int expectedWidth, int expectedHeight)
-    {
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(game.windowSize(width, height)) << game.standardError();
-        EXPECT_EQ(width, expectedWidth);
-        EXPECT_EQ(height, expectedHeight);
-    }
-
     static void quit(GameProcess& game)
     {
         game.tapKey("Escape");
@@ -121,7 +112,7 @@ TEST_F(InstalledGame, RunsInThePlayersDirectoryWithItsConfigAndReusesIt)
     ino_t firstLink = 0;
     {
         GameProcess game(launcher(configHome));
-        expectWindowSize(game, 800, 600);
+        ASSERT_TRUE(windowIsSized(game, 800, 600)) << game.standardError();
         EXPECT_TRUE(waitForTitleScreen(game)) << game.standardError();
         quit(game);
         EXPECT_EQ(fs::canonical(playerDirectory / "Quillmoor"), fs::canonical(installedContent()));
@@ -131,7 +122,7 @@ TEST_F(InstalledGame, RunsInThePlayersDirectoryWithItsConfigAndReusesIt)
     EXPECT_FALSE(fs::exists(home / ".config"));
 
     GameProcess again(launcher(configHome));
-    expectWindowSize(again, 800, 600);
+    ASSERT_TRUE(windowIsSized(again, 800, 600)) << again.standardError();
     quit(again);
     EXPECT_EQ(linkInode(playerDirectory / "Quillmoor"), firstLink) << "the link was made anew";
     EXPECT_EQ(again.standardOutput(), "");
@@ -152,7 +143,7 @@ TEST_F(InstalledGame, FirstStartMakesThePlayersDirectory)
     for (const auto& place : cases) {
         SCOPED_TRACE("XDG_CONFIG_HOME=" + place.configHome);
         GameProcess game(launcher(place.configHome));
-        expectWindowSize(game, 1280, 720);
+        ASSERT_TRUE(windowIsSized(game, 1280, 720)) << game.standardError();
         quit(game);
         EXPECT_EQ(game.standardOutput(), "Couldnt find config.txt \nLoading standard settings.\n");
         EXPECT_TRUE(fs::is_symlink(place.playerDirectory / "Quillmoor"));
@@ -166,7 +157,7 @@ TEST_F(InstalledGame, ThePackagesCommandUnderGamesStartsTheGame)
 {
     const fs::path configHome = scratch / "config home";
     GameProcess game(launcher(configHome, "games"));
-    expectWindowSize(game, 1280, 720);
+    ASSERT_TRUE(windowIsSized(game, 1280, 720)) << game.standardError();
     EXPECT_TRUE(waitForTitleScreen(game)) << game.standardError();
     quit(game);
     EXPECT_EQ(fs::canonical(configHome / "quillmoor" / "Quillmoor"), fs::canonical(installedContent()));

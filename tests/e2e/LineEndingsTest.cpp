@@ -1,25 +1,17 @@
 #include "support/GameProcess.hpp"
 #include "support/ScreenPictures.hpp"
+#include "support/WholeFile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Git for Windows checks text files out with CRLF line endings unless told
 // otherwise; the game's content must reach it unchanged all the same.
@@ -31,7 +23,7 @@ TEST(LineEndings, ACheckoutThatTurnsTextToCrlfStillStartsTheMatch)
                               std::string(QUILLMOOR_SOURCE_DIR) + " " + checkout.string();
     ASSERT_EQ(std::system(clone.c_str()), 0);
     // The checkout did turn the project's other text into CRLF.
-    ASSERT_NE(fileText(checkout / "README.md").find("\r\n"), std::string::npos);
+    ASSERT_NE(readWholeFile(checkout / "README.md").find("\r\n"), std::string::npos);
     std::ofstream(checkout / "config.txt") << "width=800;\nheight=600;\nwindowed=true;\n";
 
     {

@@ -23,11 +23,7 @@ TEST(Startup, WithoutConfigTellsSoAndOpens1280x720)
 {
     GameProcess game(std::nullopt);
     ASSERT_NE(game.window(), 0u) << game.standardError();
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(game.windowSize(width, height));
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 720);
+    ASSERT_TRUE(windowIsSized(game, 1280, 720));
     EXPECT_EQ(game.standardOutput(), "Couldnt find config.txt \nLoading standard settings.\n");
     quit(game);
 }
@@ -35,11 +31,7 @@ TEST(Startup, WithoutConfigTellsSoAndOpens1280x720)
 TEST(Startup, ConfiguredSizeOpensThatWindowSilently)
 {
     GameProcess game(std::string("width=800;\nheight=600;\n"));
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(game.windowSize(width, height));
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
+    ASSERT_TRUE(windowIsSized(game, 800, 600));
     quit(game);
     EXPECT_EQ(game.standardOutput(), "");
 }

@@ -4,6 +4,7 @@
 #include "support/PngVariants.hpp"
 #include "support/ScratchDirectory.hpp"
 #include "support/TraceCapture.hpp"
+#include "support/WholeFile.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,19 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
@@ -197,7 +189,7 @@ TEST_F(PictureVariants, DamagedPictureMakesNoTextureAndIsNamed)
     for (const std::string& variant : {variants.front(), variants.back()}) {
         for (const Damage damage : damages) {
             SCOPED_TRACE(variant + ", " + damageName(damage));
-            writeFile(path, damaged(fileBytes(variant), damage));
+            writeFile(path, damaged(readWholeFile(variant), damage));
             Texture texture(path);
             TraceCapture trace;
             EXPECT_FALSE(texture.load());
@@ -214,7 +206,7 @@ TEST_F(PictureVariants, DamagedModelTextureGivesTheWhiteStandIn)
     writeFile("quad.mtl", "newmtl painted\nKd 1 1 1\nmap_Kd ./pictures/damaged.png\n");
     writeFile("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
                           "usemtl painted\nf 1/1 2/2 3/3\n");
-    const std::string rgba = fileBytes("pictures/rgba-8.png");
+    const std::string rgba = readWholeFile("pictures/rgba-8.png");
     for (const Damage damage : damages) {
         SCOPED_TRACE(damageName(damage));
         writeFile("pictures/damaged.png", damaged(rgba, damage));

@@ -2,13 +2,13 @@
 #include "content/PngDecoder.hpp"
 #include "support/PngVariants.hpp"
 #include "support/ScratchDirectory.hpp"
+#include "support/WholeFile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,10 +72,7 @@ TEST(PngDecoder, MissingTruncatedOrForeignFileIsNotLoaded)
 {
     ScratchDirectory scratch;
     const std::string whole = writePngVariants(scratch.root.string()).front();
-    std::ifstream in(whole, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string bytes = read.str();
+    const std::string bytes = readWholeFile(whole);
     std::ofstream("truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream("text.png") << "width=800;\n";
 

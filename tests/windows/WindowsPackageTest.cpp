@@ -180,11 +180,7 @@ TEST_F(WindowsPackage, WithoutConfigTellsSoAndOpens1280x720)
 {
     GameProcess game(zip.start());
     ASSERT_NE(game.window(), 0u) << game.standardError();
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(game.windowSize(width, height));
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 720);
+    ASSERT_TRUE(windowIsSized(game, 1280, 720));
     EXPECT_TRUE(game.waitForOutput("Loading standard settings."));
     EXPECT_EQ(consoleText(game), "Couldnt find config.txt \nLoading standard settings.\n");
     quit(game);
@@ -194,11 +190,7 @@ TEST_F(WindowsPackage, ConfiguredWindowOpensThatSizeAndTheCloseButtonEndsWithZer
 {
     zip.writeConfig("width=800;\nheight=600;\nwindowed=true;\n");
     GameProcess game(zip.start());
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(game.windowSize(width, height)) << game.standardError();
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
+    ASSERT_TRUE(windowIsSized(game, 800, 600)) << game.standardError();
     ASSERT_TRUE(waitForTitleScreen(game));
     game.requestClose();
     EXPECT_EQ(game.waitForExit(60.0), 0);
