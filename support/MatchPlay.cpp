@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -55,6 +56,11 @@ int sceneFrame(Scene& scene)
     return scene.update();
 }
 
+int countEnemies(const Scene& scene)
+{
+    return int(enemiesIn(scene).size());
+}
+
 void runSceneFrames(Scene& scene, int frames)
 {
     for (int i = 0; i < frames; ++i)
@@ -72,6 +78,28 @@ Trap* selectedPreview(const Scene& scene)
     return selectedTrap == 1 ? scene.slowTrapPreview : scene.damageTrapPreview;
 }
 
+float floorHeightAt(const Scene& scene, const glm::vec2& spot)
+{
+    const btVector3 from(spot.x, 40.0f, spot.y);
+    const btVector3 to(spot.x, -40.0f, spot.y);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    scene.physicsWorld->dynamicsWorld->rayTest(from, to, ray);
+    return ray.hasHit() ? float(ray.m_hitPointWorld.y()) : NAN;
+}
+
+bool placeTrapOnFloor(Scene& scene, int modelKey, const glm::vec2& spot)
+{
+    const float floor = floorHeightAt(scene, spot);
+    if (std::isnan(floor))
+        return false;
+    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview : scene.damageTrapPreview;
+    preview->position = glm::vec3(spot.x, floor + trapFloorClearance, spot.y);
+    preview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(spot.x, floor, spot.y));
+    setBodyWorldMatrix(preview->body, glm::translate(glm::mat4(1.0f), preview->position));
+    preview->placeable = true;
+    return scene.placeObject(modelKey);
+}
+
 bool aimPreviewAt(Scene& scene, const glm::vec2& spot, float standHeight)
 {
     constexpr float aimReach = 5.0f; // about where the aim meets a flat floor at this pitch
@@ -81,7 +109,7 @@ bool aimPreviewAt(Scene& scene, const glm::vec2& spot, float standHeight)
         putPlayerAt(scene, glm::vec3(stand.x, standHeight, stand.y));
         runSceneFrames(scene, 3 * framesPerSecond60 / 2); // lands and stands still
         const glm::vec3 aimed = selectedPreview(scene)->position;
-        if (aimed.y == noValidSpotY)
+        if (aimed.y == trapNoSpotY)
             return false;
         stand += spot - glm::vec2(aimed.x, aimed.z);
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whole matches on the real level and models, frame by frame with a fixed
-// frame time, without input or rendering: the GL tests' match simulations and
-// the soak tool play them. Needs a current GL context for the scene.
+// frame time, without input or rendering, and the staging of their worlds
+// (traps on the floor, the enemies counted): the GL tests' match simulations,
+// the soak and the bench use them. Needs a current GL context for the scene.
 
 #include "app/Input.hpp"
 #include "gameplay/Trap.hpp"
@@ -19,7 +20,6 @@
 
 constexpr float frameStep = physicsStep; // seconds; one physics step a frame
 constexpr int framesPerSecond60 = 60;
-constexpr float noValidSpotY = -5.0f;     // a trap preview's height without a valid spot
 constexpr int lostMatchFrameLimit = 15 * 60 * framesPerSecond60; // an undefended match ends well before
 constexpr int wonMatchFrameLimit = 20 * 60 * framesPerSecond60;  // all ten waves with traps take less
 
@@ -30,6 +30,8 @@ void beginQuietFrame();
 glm::vec3 bodyPosition(const btRigidBody* body);
 
 int countKind(const Scene& scene, int kind);
+// The regular enemies and bosses in the scene.
+int countEnemies(const Scene& scene);
 
 // One scene update in a quiet frame; returns the enemies removed.
 int sceneFrame(Scene& scene);
@@ -40,6 +42,16 @@ void putPlayerAt(Scene& scene, const glm::vec3& position);
 
 // The preview of the trap selected by `selectedTrap`.
 Trap* selectedPreview(const Scene& scene);
+
+// Where a ray straight down through `spot` (x, z) meets the floor: its
+// height, or NaN where it meets nothing.
+float floorHeightAt(const Scene& scene, const glm::vec2& spot);
+
+// Stands the preview of `modelKey` (ModelSlowTrap or ModelDamageTrap) at
+// `spot` on the floor as an aim at that spot would, and places it there the
+// way a right click does, without walking the player there. False when there
+// is no floor at the spot or something blocks the trap.
+bool placeTrapOnFloor(Scene& scene, int modelKey, const glm::vec2& spot);
 
 // Aims the selected trap's preview at `spot` on the floor the way a player
 // does: drops the player at `standHeight` north of the spot, looking south

@@ -18,45 +18,36 @@
 #include "base/ScreenSize.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
-#include "gameplay/Player.hpp"
-#include "gameplay/Trap.hpp"
 #include "gameplay/WaveManager.hpp"
 #include "hud/Hud.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
-#include "render/Model.hpp"
 #include "render/ParticleSystem.hpp"
-#include "render/Shaders.hpp"
-#include "render/ShadowMap.hpp"
-#include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
+#include "support/FakeInput.hpp"
+#include "support/GameProcess.hpp"
+#include "support/MatchPlay.hpp"
+
+#include "BoundRenderer.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
-
-constexpr float frameStep = physicsStep; // seconds of game time per frame: one physics step
 
 // How many frames each part runs, full and short.
 struct Lengths {
@@ -125,57 +116,8 @@ void addFigure(const std::string& name, double value, const std::string& unit, c
 }
 
 // ---------------------------------------------------------------------------
-// The input step with nobody at the keys: a clock that advances one physics
-// step per frame, the cursor resting at the window centre, no key down.
+// The world: traps by the routes, enemies along them.
 // ---------------------------------------------------------------------------
-class QuietInput : public InputPlatform {
-public:
-    double time() override { return clock; }
-    void cursorPos(double& x, double& y) override
-    {
-        x = screenWidth / 2;
-        y = screenHeight / 2;
-    }
-    void setCursorPos(double, double) override {}
-    int key(int) override { return GLFW_RELEASE; }
-    int mouseButton(int) override { return GLFW_RELEASE; }
-    void setWireframe(bool) override {}
-
-    void nextFrame() { clock += frameStep; }
-
-private:
-    double clock = 0.0; // seconds
-};
-
-// ---------------------------------------------------------------------------
-// The world: where the floor is, traps by the routes, enemies along them.
-// ---------------------------------------------------------------------------
-
-// The floor's height below (x, z), or NAN where the ray meets nothing.
-float floorHeight(Scene& scene, float x, float z)
-{
-    const btVector3 from(x, 40.0f, z);
-    const btVector3 to(x, -40.0f, z);
-    btCollisionWorld::ClosestRayResultCallback ray(from, to);
-    scene.physicsWorld->dynamicsWorld->rayTest(from, to, ray);
-    return ray.hasHit() ? float(ray.m_hitPointWorld.y()) : NAN;
-}
-
-// Places the preview of `modelKey` at (x, z) on the floor the way a player's
-// right click does; false when there is no floor there.
-bool placeTrapAt(Scene& scene, int modelKey, float x, float z)
-{
-    const float y = floorHeight(scene, x, z);
-    if (std::isnan(y))
-        return false;
-    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview : scene.damageTrapPreview;
-    constexpr float floorClearance = 0.15f; // where a preview stands above the floor it aims at
-    preview->position = glm::vec3(x, y + floorClearance, z);
-    preview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-    setBodyWorldMatrix(preview->body, glm::translate(glm::mat4(1.0f), preview->position));
-    preview->placeable = true;
-    return scene.placeObject(modelKey);
-}
 
 // Ten traps, five of each kind, beside the two side lanes and the centre
 // lane on the brain's half of the level, where wave 9's enemies reach them
@@ -188,7 +130,7 @@ void placeWaveNineTraps(Scene& scene)
     int placed = 0;
     for (const glm::vec2& spot : spots) {
         const int key = placed % 2 == 0 ? ModelSlowTrap : ModelDamageTrap;
-        if (placeTrapAt(scene, key, spot.x, spot.y))
+        if (placeTrapOnFloor(scene, key, spot))
             placed += 1;
     }
     if (placed != 10)
@@ -200,14 +142,6 @@ void placeWaveNineTraps(Scene& scene)
 const glm::vec2 gateTrapSpots[] = {{-3.0f, -66.0f}, {3.0f, -60.0f},  {-14.0f, -66.0f}, {-20.0f, -60.0f},
                                    {14.0f, -66.0f}, {20.0f, -60.0f}, {-3.0f, -50.0f},  {-14.0f, -50.0f},
                                    {14.0f, -50.0f}};
-
-int countEnemies(const Scene& scene)
-{
-    int count = 0;
-    for (const SceneObject* object : scene.objects)
-        count += object->kind == KindEnemy || object->kind == KindBoss ? 1 : 0;
-    return count;
-}
 
 // A point `share` (0 to 1) of the way along a route, and the waypoint it
 // heads for.
@@ -245,7 +179,7 @@ void spreadEnemies(Scene& scene, int count)
         const glm::vec3 next = enemy->path.waypoints[std::size_t(segment) + 1];
         const glm::vec3 along = glm::normalize(glm::vec3(next.x - at.x, 0.0f, next.z - at.z));
         at += glm::vec3(-along.z, 0.0f, along.x) * (2.0f * float(onRoute % 3 - 1));
-        const float floor = floorHeight(scene, at.x, at.z);
+        const float floor = floorHeightAt(scene, glm::vec2(at.x, at.z));
         if (!std::isnan(floor) && std::fabs(floor - at.y) < 3.0f)
             at.y = floor;
         enemy->path.waypointIndex = segment;
@@ -260,12 +194,14 @@ struct Match {
     std::unique_ptr<Hud> hud;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<WaveManager> waves;
-    QuietInput input;
+    FakeInput input; // nobody at the keys, the cursor resting at the window centre
 };
 
 bool loadMatch(Match& match)
 {
     resetInputState();
+    match.input.cursorX = screenWidth / 2;
+    match.input.cursorY = screenHeight / 2;
     match.hud = std::make_unique<Hud>();
     if (!match.hud->load())
         return false;
@@ -279,12 +215,19 @@ bool loadMatch(Match& match)
     return true;
 }
 
+// The input step of a frame with nobody at the keys: the clock advances one
+// physics step a frame.
+void stepInput(Match& match)
+{
+    match.input.now += frameStep;
+    processInput(match.input);
+}
+
 // The updates of one frame: the input step and the wave manager with the
 // scene update.
 void simulate(Match& match)
 {
-    match.input.nextFrame();
-    processInput(match.input);
+    stepInput(match);
     match.waves->update();
 }
 
@@ -315,8 +258,7 @@ FrameTimes runFrame(Match& match, BeforeUpdate beforeUpdate)
 {
     FrameTimes times;
     const double start = nowSeconds();
-    match.input.nextFrame();
-    processInput(match.input);
+    stepInput(match);
     beforeUpdate();
     match.waves->update();
     times.sim = milliseconds(start);
@@ -327,97 +269,6 @@ FrameTimes runFrame(Match& match, BeforeUpdate beforeUpdate)
     times.frame = milliseconds(start);
     return times;
 }
-
-// ---------------------------------------------------------------------------
-// The machine's limit for a frame: its triangles drawn by the simplest
-// programs in the same passes, at the same size and multisampling.
-// ---------------------------------------------------------------------------
-class BoundRenderer {
-public:
-    BoundRenderer()
-    {
-        const char* vertex = "#version 330 core\n"
-                             "layout(location = 0) in vec3 position;\n"
-                             "uniform mat4 MVP;\n"
-                             "void main() { gl_Position = MVP * vec4(position, 1.0); }\n";
-        const char* fragment = "#version 330 core\n"
-                               "out vec4 colour;\n"
-                               "void main() { colour = vec4(0.5, 0.5, 0.5, 1.0); }\n";
-        program = glCreateProgram();
-        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
-        mvpLocation = glGetUniformLocation(program, "MVP");
-    }
-    ~BoundRenderer() { glDeleteProgram(program); }
-
-    // Draws the frame the scene has just rendered: every object's depth from
-    // the light into the shadow map, then the sky and the objects that the
-    // main pass drew into the window. Returns milliseconds, finished.
-    double draw(Scene& scene)
-    {
-        const double start = nowSeconds();
-        drawShadowPass(scene);
-        drawMainPass(scene, 0);
-        glFinish();
-        return milliseconds(start);
-    }
-
-    // Shadow pass: the shadow map's framebuffer, culling as the depth draws do.
-    void drawShadowPass(Scene& scene)
-    {
-        glUseProgram(program);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMap->framebuffer);
-        glViewport(0, 0, screenWidth, screenHeight);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const SceneObject* object : scene.objects) {
-            glCullFace(object->kind == KindPlayer ? GL_BACK : GL_FRONT);
-            drawModel(*object->model, scene.shadowMap->depthVP * object->modelMatrix);
-        }
-        glCullFace(GL_BACK);
-    }
-
-    // Main pass: the framebuffer given (0 the window), the sky from inside,
-    // then what passed the frustum test.
-    void drawMainPass(Scene& scene, GLuint framebuffer)
-    {
-        glUseProgram(program);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, screenWidth, screenHeight);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 viewProjection = scene.camera->projection() * scene.camera->view();
-        glCullFace(GL_FRONT);
-        glDepthFunc(GL_LEQUAL);
-        drawModel(*scene.skybox->sphere, viewProjection * scene.skybox->modelMatrix);
-        glDepthFunc(GL_LESS);
-        glCullFace(GL_BACK);
-        for (const SceneObject* object : scene.objects) {
-            if (!frustumCulling || object->visible)
-                drawModel(*object->model, viewProjection * object->modelMatrix);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-private:
-    void drawModel(const Model& model, const glm::mat4& mvp)
-    {
-        glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
-        glBindVertexArray(model.vao);
-        for (const MeshEntry& entry : model.entries)
-            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(entry.numIndices), GL_UNSIGNED_INT,
-                                     reinterpret_cast<const void*>(std::size_t(entry.baseIndex) * 4),
-                                     GLint(entry.baseVertex));
-        glBindVertexArray(0);
-    }
-
-    GLuint program = 0;
-    GLint mvpLocation = -1;
-};
 
 // ---------------------------------------------------------------------------
 // Where the frame goes: the passes of the wave-9 frame one by one, each
@@ -442,34 +293,6 @@ double timedPass(int frames, Draw draw, double* issued = nullptr)
         *issued = median(handed);
     return median(total);
 }
-
-// A framebuffer of the window's size without multisampling, for the cost of
-// the window's four samples.
-class SingleSampleTarget {
-public:
-    SingleSampleTarget()
-    {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, screenWidth, screenHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    ~SingleSampleTarget()
-    {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
-    }
-    GLuint framebuffer = 0;
-
-private:
-    GLuint renderbuffers[2] = {};
-};
 
 // The passes of the frame the scene last rendered, one by one.
 void analyseFrame(Match& match, BoundRenderer& bound, int frames)
@@ -598,7 +421,10 @@ void measureHeavyFrame(Match& match, const Lengths& lengths)
         sims.push_back(times.sim);
         renders.push_back(times.render);
         effectsSeen += int(match.scene->particleSystems.size());
-        bounds.push_back(bound.draw(*match.scene));
+        const double boundStart = nowSeconds();
+        bound.draw(*match.scene);
+        glFinish();
+        bounds.push_back(milliseconds(boundStart));
     }
     const double residentMegabytes = peakResidentMegabytes();
     const int trianglesOfLastFrame = triangleCount;
@@ -703,7 +529,7 @@ void measureMatch(const Lengths& lengths)
             match.scene->particleSystems.empty() ? nullptr : match.scene->particleSystems.back().get();
         const FrameTimes times = runFrame(match, [&] {
             if (placeTrap) {
-                placeTrapAt(*match.scene, ModelDamageTrap, gateTrapSpots[nextTrap].x, gateTrapSpots[nextTrap].y);
+                placeTrapOnFloor(*match.scene, ModelDamageTrap, gateTrapSpots[nextTrap]);
                 nextTrap += 1;
             }
         });
@@ -742,8 +568,7 @@ void measureSimulationScale(const Lengths& lengths)
         std::vector<double> sims;
         for (int i = 0; i < lengths.simSettleFrames + lengths.simFrames; ++i) {
             const double start = nowSeconds();
-            match.input.nextFrame();
-            processInput(match.input);
+            stepInput(match);
             match.scene->update();
             if (i >= lengths.simSettleFrames)
                 sims.push_back(milliseconds(start));
@@ -761,84 +586,32 @@ std::string selfPath()
     return std::filesystem::read_symlink("/proc/self/exe").string();
 }
 
-// Starts `argv`, with the shader cache off or the game's trace on as asked;
-// its standard error (with the trace) or else its standard output comes back
-// through `readEnd`.
-pid_t startChild(const std::vector<std::string>& argv, bool shaderCacheOff, bool trace, int& readEnd)
+// The environment of every child: no debug GL context (the harness asks for
+// one by default, and a player's game has none), and the shader cache off
+// when asked, as on a player's first run.
+std::vector<std::pair<std::string, std::string>> childEnvironment(bool shaderCacheOff)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (trace) {
-            // The game's own console lines are not the bench's.
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(pipeEnds[1], STDERR_FILENO);
-        } else {
-            dup2(pipeEnds[1], STDOUT_FILENO);
-        }
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        if (shaderCacheOff)
-            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        if (trace)
-            setenv("QUILLMOOR_TRACE", "1", 1);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    readEnd = pipeEnds[0];
-    return pid;
+    std::vector<std::pair<std::string, std::string>> environment = {{"QUILLMOOR_GL_DEBUG", "0"}};
+    if (shaderCacheOff)
+        environment.emplace_back("MESA_SHADER_CACHE_DISABLE", "true");
+    return environment;
 }
 
-// Waits up to 0.1 s for the child's output and appends what came. False once
-// the child has ended (or its pipe broke); true otherwise, with or without output.
-bool readChildOutput(int fd, std::string& buffer)
+// This bench again, in the project root, in the child mode `arguments` name.
+GameStart benchChild(const std::vector<std::string>& arguments, bool shaderCacheOff)
 {
-    pollfd descriptor{fd, POLLIN, 0};
-    if (poll(&descriptor, 1, 100) <= 0)
-        return true;
-    char chunk[4096];
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got <= 0)
-        return false;
-    buffer.append(chunk, std::size_t(got));
-    return true;
+    return {selfPath(), std::filesystem::current_path().string(), childEnvironment(shaderCacheOff), arguments};
 }
 
-// Reads from the child until a line that starts with `prefix` is complete;
-// returns the time it came and the rest of that line, or NAN when it never
-// came before the time ran out or the child ended.
-double waitForLine(int fd, const std::string& prefix, std::string& buffer, double timeoutSeconds,
-                   std::string* rest = nullptr)
+// The rest of the first line of `text` that starts with `prefix`; empty when
+// there is none.
+std::string lineAfter(const std::string& text, const std::string& prefix)
 {
-    const double start = nowSeconds();
-    while (nowSeconds() - start < timeoutSeconds) {
-        const std::size_t found = buffer.find(prefix);
-        const std::size_t end = found == std::string::npos ? found : buffer.find('\n', found);
-        if (end != std::string::npos) {
-            if (rest != nullptr)
-                *rest = buffer.substr(found + prefix.size(), end - found - prefix.size());
-            buffer.erase(0, end + 1);
-            return nowSeconds();
-        }
-        if (!readChildOutput(fd, buffer))
-            return NAN;
-    }
-    return NAN;
-}
-
-void endChild(pid_t pid, int fd)
-{
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(fd);
+    const std::size_t found = text.find(prefix);
+    if (found == std::string::npos)
+        return "";
+    const std::size_t rest = found + prefix.size();
+    return text.substr(rest, text.find('\n', rest) - rest);
 }
 
 // The bare window's child mode: GLFW and GLEW with the game's hints, one
@@ -861,13 +634,11 @@ int runBareWindow()
 
 double bareWindowSeconds()
 {
-    int fd = -1;
     const double start = nowSeconds();
-    const pid_t pid = startChild({selfPath(), "--bare-window"}, false, false, fd);
-    std::string buffer, shownAt;
-    const double came = waitForLine(fd, "first frame at ", buffer, 30.0, &shownAt);
-    endChild(pid, fd);
-    return std::isnan(came) ? NAN : std::atof(shownAt.c_str()) - start;
+    GameProcess child(benchChild({"--bare-window"}, false), false);
+    child.waitForExit(30.0);
+    const std::string shownAt = lineAfter(child.standardOutput(), "first frame at ");
+    return shownAt.empty() ? NAN : std::atof(shownAt.c_str()) - start;
 }
 
 struct StartTimes {
@@ -875,37 +646,23 @@ struct StartTimes {
     double playable = NAN;
 };
 
-// The real game from process start: the first presented title picture, and
-// the first presented frame of the match, with Space pressed and released as
-// soon as the window is up and loading (the press waits in the event queue).
+// The real game from process start, without a config.txt as on a first
+// run: the first presented title picture, and the first presented frame of
+// the match, with Space pressed and released as soon as the title shows and
+// the rest loads (the press waits in the event queue). Read from the trace
+// lines the game writes after those swaps.
 StartTimes gameStartSeconds(bool shaderCacheOff)
 {
-    const std::string game = (std::filesystem::path(selfPath()).parent_path().parent_path() / "quillmoor").string();
-    int fd = -1;
+    constexpr double timeoutSeconds = 90.0;
     const double start = nowSeconds();
-    const pid_t pid = startChild({game}, shaderCacheOff, true, fd);
-    std::string buffer;
+    GameProcess game(std::nullopt, GameLaunch{{}, childEnvironment(shaderCacheOff)});
     StartTimes times;
-    bool spacePressed = false;
-    while (std::isnan(times.playable) && nowSeconds() - start < 90.0) {
-        if (!readChildOutput(fd, buffer))
-            break;
-        const double now = nowSeconds() - start;
-        if (std::isnan(times.title) && buffer.find("Title picture shown.") != std::string::npos)
-            times.title = now;
-        if (buffer.find("Match playable.") != std::string::npos)
-            times.playable = now;
-        const bool loading = !std::isnan(times.title) || buffer.find("Player model loaded.") != std::string::npos;
-        if (loading && !spacePressed) {
-            spacePressed = true;
-            if (std::system("xdotool key space") != 0)
-                std::printf("  note: xdotool could not press Space\n");
-        }
-        // Only the tail can still hold the start of a line not read to its end.
-        if (buffer.size() > 8192)
-            buffer.erase(0, buffer.size() - 256);
-    }
-    endChild(pid, fd);
+    if (!game.waitForTrace("Title picture shown.", timeoutSeconds))
+        return times;
+    times.title = nowSeconds() - start;
+    game.tapKey("space");
+    if (game.waitForTrace("Match playable.", timeoutSeconds))
+        times.playable = nowSeconds() - start;
     return times;
 }
 
@@ -948,17 +705,15 @@ int runEffectStarts(const Lengths& lengths)
 
 EffectRatios effectStartsInChild(bool shaderCacheOff, bool shortRun)
 {
-    int fd = -1;
-    std::vector<std::string> argv = {selfPath(), "--effect-starts"};
+    std::vector<std::string> arguments = {"--effect-starts"};
     if (shortRun)
-        argv.push_back("--short");
-    const pid_t pid = startChild(argv, shaderCacheOff, false, fd);
-    std::string buffer, values;
+        arguments.push_back("--short");
+    GameProcess child(benchChild(arguments, shaderCacheOff), false);
+    child.waitForExit(300.0);
     EffectRatios ratios;
-    if (!std::isnan(waitForLine(fd, "ratios ", buffer, 300.0, &values)))
+    const std::string values = lineAfter(child.standardOutput(), "ratios ");
+    if (!values.empty())
         std::sscanf(values.c_str(), "%lf %lf", &ratios.explosion, &ratios.smoke);
-    waitpid(pid, nullptr, 0);
-    close(fd);
     return ratios;
 }
 

@@ -20,14 +20,12 @@ const glm::vec3 blockedColor(1.0f, 0.172f, 0.172f);
 
 constexpr float blockedDelay = 0.1f;  // seconds a preview stays blocked after a touch
 constexpr float coolingTime = 1.0f;   // seconds between two reactions to enemies
-constexpr float noSpotY = -5.0f;      // position y of a preview without a valid spot
 constexpr float noTargetY = -20.0f;   // target y while the scene has set no target
-constexpr float floorClearance = 0.15f; // the preview's body stands this far above the aim point
 constexpr float placingReachSquared = 40.0f; // world units², measured on the floor plane
 const glm::vec3 aimBelowTarget(0.0f, 5.0f, 0.0f); // the aim ray ends this far below the camera target
 const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 
-const glm::vec3 noSpot(0.0f, noSpotY, 0.0f);
+const glm::vec3 noSpot(0.0f, trapNoSpotY, 0.0f);
 
 btVector3 toBullet(const glm::vec3& v)
 {
@@ -103,13 +101,13 @@ void Trap::followAim()
     position = noSpot;
     if (aimRay.hasHit()) {
         position = toGlm(aimRay.m_hitPointWorld);
-        position.y += floorClearance;
+        position.y += trapFloorClearance;
         if (!withinPlacingReach(position, frontPoint))
             position = noSpot;
     }
     modelMatrix = glm::translate(glm::mat4(1.0f), position);
     setBodyWorldMatrix(body, modelMatrix);
-    modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -floorClearance, 0.0f));
+    modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -trapFloorClearance, 0.0f));
 }
 
 // Previews and slow traps face the player's front point; a placed damage trap
@@ -150,7 +148,7 @@ void Trap::onCollision(int otherKind, const glm::vec3&)
 
 bool Trap::place()
 {
-    if (position.y == noSpotY || !placeable)
+    if (position.y == trapNoSpotY || !placeable)
         return false;
     std::swap(program, placedProgram);
     kind = trapType;

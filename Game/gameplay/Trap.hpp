@@ -4,6 +4,11 @@
 
 #include <glm/vec2.hpp>
 
+// A preview's body stands this far above the floor spot its aim meets (world units).
+constexpr float trapFloorClearance = 0.15f;
+// The height of a preview's position while its aim meets no valid spot (world units).
+constexpr float trapNoSpotY = -5.0f;
+
 // A trap: first the preview that follows the player's aim across the floor
 // (kind 99), then, once placed, a slow trap (kind 4) or a damage trap (kind 5)
 // that reacts to enemies entering its area at most once per second.

@@ -6,6 +6,7 @@
 #include "support/MatchScene.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -162,4 +163,35 @@ TEST_F(MatchTest, PlayerComesToRestWalksJumpsOnTheFloorAndPicksUpAnItem)
                           (itemKind == KindHealthPowerUp && player.healthPickup) ||
                           (itemKind == KindKillPowerUp && player.killPickup);
     EXPECT_TRUE(pickedUp) << "item kind " << itemKind;
+}
+
+// The bench stages its worlds with traps stood straight on the floor instead
+// of aimed at by the player: each trap stands on the floor at its spot and is
+// placed, and a spot with no floor below it places nothing.
+TEST_F(MatchTest, TrapsStoodOnTheFloorArePlacedOnTheirSpotsAndNoFloorPlacesNone)
+{
+    const struct {
+        int modelKey;
+        int placedKind;
+        glm::vec2 spot;
+    } placements[] = {{ModelSlowTrap, KindSlowTrap, {14.0f, -12.0f}},
+                      {ModelDamageTrap, KindDamageTrap, {-14.0f, -12.0f}}};
+    for (const auto& placement : placements) {
+        SCOPED_TRACE("model " + std::to_string(placement.modelKey));
+        const float floor = floorHeightAt(*scene, placement.spot);
+        ASSERT_FALSE(std::isnan(floor)) << "the level has floor at the spot";
+        ASSERT_TRUE(placeTrapOnFloor(*scene, placement.modelKey, placement.spot));
+        const SceneObject& trap = *scene->objects.back();
+        EXPECT_EQ(trap.kind, placement.placedKind);
+        const glm::vec3 standing = bodyPosition(trap.body);
+        EXPECT_NEAR(standing.x, placement.spot.x, 1e-3f);
+        EXPECT_NEAR(standing.z, placement.spot.y, 1e-3f);
+        EXPECT_NEAR(standing.y, floor + trapFloorClearance, 1e-3f);
+    }
+
+    const glm::vec2 outsideTheLevel(500.0f, 500.0f);
+    EXPECT_TRUE(std::isnan(floorHeightAt(*scene, outsideTheLevel)));
+    const std::size_t objectsBefore = scene->objects.size();
+    EXPECT_FALSE(placeTrapOnFloor(*scene, ModelDamageTrap, outsideTheLevel));
+    EXPECT_EQ(scene->objects.size(), objectsBefore);
 }

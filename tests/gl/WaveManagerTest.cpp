@@ -199,7 +199,7 @@ TEST_F(WaveManagerTest, TrapsCostFiveCoinsUnlessCheatingAndOnlyWhenPlaced)
         if (!c.validSpot) {
             cameraPitch = 0.0f; // looking straight ahead, the aim meets the floor out of reach
             runSceneFrames(1);
-            ASSERT_EQ(selectedPreview()->position.y, noValidSpotY);
+            ASSERT_EQ(selectedPreview()->position.y, trapNoSpotY);
         }
         const int trapKind = c.trapSlot == 1 ? KindSlowTrap : KindDamageTrap;
         const int trapsBefore = countKind(*scene, trapKind);
