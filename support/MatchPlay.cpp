@@ -16,9 +16,9 @@ namespace {
 std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
 {
     std::map<const SceneObject*, int> enemies;
-    for (const SceneObject* object : scene.objects) {
+    for (const std::unique_ptr<SceneObject>& object : scene.objects) {
         if (object->kind == KindEnemy || object->kind == KindBoss)
-            enemies[object] = object->kind;
+            enemies[object.get()] = object->kind;
     }
     return enemies;
 }
@@ -45,7 +45,7 @@ glm::vec3 bodyPosition(const btRigidBody* body)
 int countKind(const Scene& scene, int kind)
 {
     int count = 0;
-    for (const SceneObject* object : scene.objects)
+    for (const std::unique_ptr<SceneObject>& object : scene.objects)
         count += object->kind == kind ? 1 : 0;
     return count;
 }
@@ -75,7 +75,7 @@ void putPlayerAt(Scene& scene, const glm::vec3& position)
 
 Trap* selectedPreview(const Scene& scene)
 {
-    return selectedTrap == 1 ? scene.slowTrapPreview : scene.damageTrapPreview;
+    return selectedTrap == 1 ? scene.slowTrapPreview.get() : scene.damageTrapPreview.get();
 }
 
 float floorHeightAt(const Scene& scene, const glm::vec2& spot)
@@ -92,7 +92,7 @@ bool placeTrapOnFloor(Scene& scene, int modelKey, const glm::vec2& spot)
     const float floor = floorHeightAt(scene, spot);
     if (std::isnan(floor))
         return false;
-    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview : scene.damageTrapPreview;
+    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview.get() : scene.damageTrapPreview.get();
     preview->position = glm::vec3(spot.x, floor + trapFloorClearance, spot.y);
     preview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(spot.x, floor, spot.y));
     setBodyWorldMatrix(preview->body, glm::translate(glm::mat4(1.0f), preview->position));

@@ -36,7 +36,7 @@ void BoundRenderer::drawShadowPass(Scene& scene)
     glBindFramebuffer(GL_FRAMEBUFFER, scene.shadowMap->framebuffer);
     glViewport(0, 0, screenWidth, screenHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const SceneObject* object : scene.objects) {
+    for (const std::unique_ptr<SceneObject>& object : scene.objects) {
         glCullFace(object->kind == KindPlayer ? GL_BACK : GL_FRONT);
         drawModel(*object->model, scene.shadowMap->depthVP * object->modelMatrix);
     }
@@ -58,7 +58,7 @@ void BoundRenderer::drawMainPass(Scene& scene, GLuint framebuffer)
     drawModel(*scene.skybox->sphere, toClip * scene.skybox->modelMatrix);
     glDepthFunc(GL_LESS);
     glCullFace(GL_BACK);
-    for (const SceneObject* object : scene.objects) {
+    for (const std::unique_ptr<SceneObject>& object : scene.objects) {
         if (!frustumCulling || object->visible)
             drawModel(*object->model, toClip * object->modelMatrix);
     }

@@ -172,7 +172,7 @@ void spreadEnemies(Scene& scene, int count)
         const int onRoute = i / 4;
         const int perRoute = (count + 3) / 4;
         scene.spawnEnemy(ModelTelevision, route, 12);
-        auto* enemy = static_cast<Enemy*>(scene.objects.back());
+        auto* enemy = static_cast<Enemy*>(scene.objects.back().get());
         int segment = 0;
         const float share = 0.8f * float(onRoute) / float(std::max(1, perRoute));
         glm::vec3 at = alongRoute(enemy->path.waypoints, share, segment);
@@ -346,7 +346,7 @@ bool setUpWaveNinePeak(Match& match)
 
 glm::vec3 firstEnemyHitPoint(const Scene& scene)
 {
-    for (const SceneObject* object : scene.objects) {
+    for (const std::unique_ptr<SceneObject>& object : scene.objects) {
         if (object->kind == KindEnemy || object->kind == KindBoss)
             return glm::vec3(object->modelMatrix * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
     }
@@ -463,7 +463,7 @@ FrameEvents eventsOf(const Match& match)
     events.enemies = countEnemies(*match.scene);
     events.objects = match.scene->objects.size();
     events.coins = match.waves->coins;
-    for (const SceneObject* object : match.scene->objects)
+    for (const std::unique_ptr<SceneObject>& object : match.scene->objects)
         events.traps += object->kind == KindDamageTrap || object->kind == KindSlowTrap ? 1 : 0;
     return events;
 }

@@ -66,6 +66,10 @@ constexpr int maxBones = 100;
 // SceneObject::draw with all of its uniforms.
 class PreviewObject : public SceneObject {
 public:
+    PreviewObject(Model& shape, GLuint litProgram, int objectKind)
+        : SceneObject(shape, litProgram, nullptr, objectKind, 1.0f)
+    {
+    }
     void update(float) override {}
     void onCollision(int, const glm::vec3&) override {}
 };
@@ -302,9 +306,7 @@ bool renderModel(const ModelFile& file, const Programs& programs, OffscreenTarge
     Model model;
     if (!loadContentModel(file.path, model))
         return false;
-    PreviewObject object;
-    object.model = &model;
-    object.program = file.animated ? programs.phongAnimated : programs.phong;
+    PreviewObject object(model, file.animated ? programs.phongAnimated : programs.phong, KindDefault);
     std::vector<aiMatrix4x4> pose;
     if (file.animated)
         uploadPose(model, object.program, pose, midAnimationSeconds(model));
@@ -330,10 +332,7 @@ void renderEnemyHit(const Programs& programs, OffscreenTarget& target, const std
     Model enemy;
     if (!loadContentModel("Enemy/TV/TV.obj", enemy))
         return;
-    PreviewObject object;
-    object.model = &enemy;
-    object.program = programs.phong;
-    object.kind = KindEnemy;
+    PreviewObject object(enemy, programs.phong, KindEnemy);
     object.color = glm::vec3(1.0f, 0.0f, 0.0f);
     const std::vector<aiMatrix4x4> noPose;
     saveStatePicture(outputFolder, "state_enemy_hit.png",
@@ -361,11 +360,8 @@ void renderTrapPreviews(const Programs& programs, OffscreenTarget& target, const
         Model trap;
         if (!loadContentModel(preview.file, trap))
             continue;
-        PreviewObject object;
-        object.model = &trap;
+        PreviewObject object(trap, programs.trapPlacement, KindTrapPreview);
         object.areaModel = &sphere;
-        object.program = programs.trapPlacement;
-        object.kind = KindTrapPreview;
         object.trapType = preview.trapType;
         object.inColor = preview.previewColour;
         // Frame the area, which is far larger than the trap.

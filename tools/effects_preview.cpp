@@ -139,9 +139,9 @@ void report(const char* name, const Timing& timing)
 
 SceneObject* firstEnemy(const Scene& scene)
 {
-    for (SceneObject* object : scene.objects) {
+    for (const std::unique_ptr<SceneObject>& object : scene.objects) {
         if (object->kind == KindEnemy)
-            return object;
+            return object.get();
     }
     return nullptr;
 }

@@ -152,18 +152,18 @@ void readActions(InputPlatform& platform)
 {
     if (buttonClicked(platform, GLFW_MOUSE_BUTTON_LEFT)) {
         throwRequested = true;
-        selectedTrap = 0;
+        selectedTrap = SlotBooks;
     }
-    if (buttonClicked(platform, GLFW_MOUSE_BUTTON_RIGHT) && selectedTrap != 0)
+    if (buttonClicked(platform, GLFW_MOUSE_BUTTON_RIGHT) && selectedTrap != SlotBooks)
         placeRequested = true;
 
     // With several slot keys held the later one wins.
     if (held(platform, GLFW_KEY_1))
-        selectedTrap = 0;
+        selectedTrap = SlotBooks;
     if (held(platform, GLFW_KEY_2))
-        selectedTrap = 1;
+        selectedTrap = SlotSlowTrap;
     if (held(platform, GLFW_KEY_3))
-        selectedTrap = 2;
+        selectedTrap = SlotDamageTrap;
 }
 
 void toggle(bool& setting, const char* onMessage, const char* offMessage)
@@ -248,7 +248,7 @@ void resetInputState()
 {
     walkSpeed = normalWalkSpeed;
     jumpArmed = true;
-    selectedTrap = 0;
+    selectedTrap = SlotBooks;
     soundMuted = false;
     cheatMode = false;
     helpShown = false;
@@ -265,7 +265,7 @@ void resetInputState()
 
     clearFrameValues();
     frameTime = 0.0f;
-    effectKind = 0;
+    effectKind = HitBookOnEnemy;
     effectPosition = glm::vec3(0.0f);
 
     fpsTimer = 0.0;

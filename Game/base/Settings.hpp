@@ -8,12 +8,25 @@
 // requests from one part of the frame to another (placeRequested,
 // effectRequested).
 
+// What selectedTrap holds: books or the trap that the right button places.
+enum TrapSlot : int {
+    SlotBooks = 0,
+    SlotSlowTrap = 1,
+    SlotDamageTrap = 2,
+};
+
+// What effectKind holds: the hit that asks for a particle effect.
+enum HitEffect : int {
+    HitBookOnEnemy = 0,  // a book hit an enemy
+    HitEnemyOnBrain = 1, // an enemy reached the brain
+};
+
 // ---------------------------------------------------------------------------
 // Settings: keep their state across frames and change only by a key press.
 // ---------------------------------------------------------------------------
 extern float walkSpeed;      // world units per second; 8.0 while Shift is held
 extern bool jumpArmed;       // a jump may start at the next Space press
-extern int selectedTrap;     // 0 books, 1 slow trap, 2 damage trap
+extern int selectedTrap;     // TrapSlot: keys 1, 2 and 3
 extern bool soundMuted;      // M
 extern bool cheatMode;       // G
 extern bool helpShown;       // F1; pauses the match
@@ -38,7 +51,7 @@ extern float animationSpeed; // rate of the player's walk animation this frame
 extern bool jumpRequested;
 extern bool throwRequested;
 extern bool effectRequested;   // set during the scene update by a hit
-extern int effectKind;         // which particle effect the hit asks for
+extern int effectKind;         // HitEffect: which hit asks for a particle effect
 extern glm::vec3 effectPosition;
 extern int triangleCount;      // raised by every model draw this frame
 

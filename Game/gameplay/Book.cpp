@@ -10,13 +10,9 @@ constexpr int translationColumn = 3;
 
 } // namespace
 
-Book::Book(Model* bookModel, GLuint bookProgram, btRigidBody* bookBody)
+Book::Book(Model& bookModel, GLuint bookProgram, btRigidBody* bookBody)
+    : SceneObject(bookModel, bookProgram, bookBody, KindBook, bookBoundRadius)
 {
-    kind = KindBook;
-    boundRadius = bookBoundRadius;
-    model = bookModel;
-    program = bookProgram;
-    body = bookBody;
 }
 
 void Book::update(float)

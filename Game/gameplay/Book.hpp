@@ -7,7 +7,7 @@
 // of the level.
 class Book : public SceneObject {
 public:
-    Book(Model* bookModel, GLuint bookProgram, btRigidBody* bookBody);
+    Book(Model& bookModel, GLuint bookProgram, btRigidBody* bookBody);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

@@ -8,18 +8,12 @@ constexpr float brainBoundRadius = 3.5f;
 const glm::vec3 brainBoundOffset(-1.0f, -1.0f, -1.0f);
 constexpr int enemyDamage = 1;
 constexpr int bossDamage = 5;
-constexpr int brainHitEffect = 1; // effectKind of an enemy reaching the brain
 
 } // namespace
 
-Brain::Brain(Model* brainModel, GLuint brainProgram, btRigidBody* brainBody)
+Brain::Brain(Model& brainModel, GLuint brainProgram, btRigidBody* brainBody)
+    : SceneObject(brainModel, brainProgram, brainBody, KindBrain, brainBoundRadius, brainBoundOffset)
 {
-    kind = KindBrain;
-    boundRadius = brainBoundRadius;
-    boundOffset = brainBoundOffset;
-    model = brainModel;
-    program = brainProgram;
-    body = brainBody;
 }
 
 // NOTE: no damage here: the physics step reports an enemy's contact at up to
@@ -28,7 +22,7 @@ void Brain::onCollision(int otherKind, const glm::vec3& contactPoint)
 {
     if (otherKind != KindEnemy && otherKind != KindBoss)
         return;
-    effectKind = brainHitEffect;
+    effectKind = HitEnemyOnBrain;
     effectPosition = contactPoint;
     effectRequested = true;
 }

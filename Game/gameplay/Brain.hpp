@@ -8,7 +8,7 @@
 // shows the hit effect.
 class Brain : public SceneObject {
 public:
-    Brain(Model* brainModel, GLuint brainProgram, btRigidBody* brainBody);
+    Brain(Model& brainModel, GLuint brainProgram, btRigidBody* brainBody);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

@@ -3,6 +3,7 @@
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "scene/ModelKey.hpp"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -22,9 +23,7 @@ constexpr float normalSpeed = 3.0f;     // world units per second
 constexpr float slowedSpeed = 1.5f;     // inside a slow trap's area
 constexpr float slowTime = 0.1f;        // seconds a slow trap's touch lasts
 constexpr float arrivalDistanceSquared = 0.5f;
-constexpr float bobbingOffset = 0.2f;   // the loudspeaker ball's model offset
 constexpr float bobbingHeight = 3.0f;   // lift per frame is this × sin(dt)
-constexpr int bookHitEffect = 0;        // effectKind of a book hitting an enemy
 
 const glm::vec3 hitTint(1.0f, 0.0f, 0.0f);
 const glm::vec3 noTint(0.0f);
@@ -33,6 +32,16 @@ const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 bool isKnownRoute(int route)
 {
     return route >= 0 && route <= 3;
+}
+
+int enemyKindFor(int health)
+{
+    return health <= regularEnemyMaxHealth ? KindEnemy : KindBoss;
+}
+
+float boundRadiusFor(int health)
+{
+    return enemyKindFor(health) == KindBoss ? bossBoundRadius : enemyBoundRadius;
 }
 
 } // namespace
@@ -65,26 +74,22 @@ EnemyPath::EnemyPath(int spawnPoint)
 EnemyShape enemyShapeFor(int modelKey)
 {
     switch (modelKey) {
-    case 6: return {{0.5f, 0.9f, 0.25f}, 0.0f};           // phone
-    case 7: return {{0.5f, 0.4f, 0.5f}, bobbingOffset};   // loudspeaker ball
-    case 8:                                               // boss
-    case 9: return {{2.5f, 3.0f, 1.8f}, 3.0f};            // end boss
-    default: return {{0.7f, 0.8f, 0.5f}, 0.0f};           // television
+    case ModelPhone: return {{0.5f, 0.9f, 0.25f}, 0.0f, false};
+    case ModelSpeaker: return {{0.5f, 0.4f, 0.5f}, 0.2f, true};
+    case ModelBoss:
+    case ModelEndBoss: return {{2.5f, 3.0f, 1.8f}, 3.0f, false};
+    default: return {{0.7f, 0.8f, 0.5f}, 0.0f, false}; // the television
     }
 }
 
-Enemy::Enemy(Model* enemyModel, GLuint litProgram, btRigidBody* enemyBody, int spawnPoint,
-             int startHealth, float offset)
-    : health(startHealth), modelOffset(offset), path(spawnPoint)
+Enemy::Enemy(Model& enemyModel, GLuint litProgram, btRigidBody* enemyBody, int spawnPoint,
+             int startHealth, const EnemyShape& shape)
+    : SceneObject(enemyModel, litProgram, enemyBody, enemyKindFor(startHealth), boundRadiusFor(startHealth)),
+      health(startHealth), modelOffset(shape.modelOffset), bobbing(shape.bobbing), path(spawnPoint)
 {
-    model = enemyModel;
-    body = enemyBody;
-    program = litProgram;
     modelMatrix = glm::translate(glm::mat4(1.0f), path.waypoints.front());
-    kind = health <= regularEnemyMaxHealth ? KindEnemy : KindBoss;
     // The body was created at (0, 1, 0); it jumps to the route's first point.
     setBodyWorldMatrix(body, modelMatrix);
-    boundRadius = kind == KindBoss ? bossBoundRadius : enemyBoundRadius;
 }
 
 void Enemy::update(float dt)
@@ -102,7 +107,7 @@ void Enemy::update(float dt)
     }
 
     modelMatrix = bodyWorldMatrix(body);
-    modelMatrix = modelMatrix * steer(path, dt, modelMatrix, modelOffset == bobbingOffset);
+    modelMatrix = modelMatrix * steer(path, dt, modelMatrix, bobbing);
     setBodyWorldMatrix(body, modelMatrix);
     modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -modelOffset, 0.0f));
 
@@ -123,7 +128,7 @@ void Enemy::onCollision(int otherKind, const glm::vec3& contactPoint)
         bookHit = true;
         effectPosition = contactPoint;
         effectRequested = true;
-        effectKind = bookHitEffect;
+        effectKind = HitBookOnEnemy;
         break;
     case KindSlowTrap:
         path.slowTimer = slowTime;

@@ -26,22 +26,24 @@ public:
     std::vector<glm::vec3> waypoints;
 };
 
-// Body size and drawing offset of one enemy type, chosen by model key.
+// Body size, drawing offset and gait of one enemy type, chosen by model key.
 struct EnemyShape {
     glm::vec3 halfExtents; // of the enemy body's box, world units
     float modelOffset;     // how far the drawn model stands below the body's centre
+    bool bobbing;          // rises as it walks: only the loudspeaker ball
 };
 
-// Model keys 6 phone, 7 loudspeaker ball, 8 boss, 9 end boss; 5 and every
-// other key give the television.
+// The phone, the loudspeaker ball, the boss and the end boss by their model
+// keys; the television and every other key give the television.
 EnemyShape enemyShapeFor(int modelKey);
 
 // An enemy walking its route to the brain. Books take a health point each,
 // slow traps halve its speed, and the brain removes it.
 class Enemy : public SceneObject {
 public:
-    Enemy(Model* model, GLuint program, btRigidBody* body, int spawnPoint, int health,
-          float modelOffset);
+    // The enemy type's shape gives the drawing offset and the gait.
+    Enemy(Model& model, GLuint program, btRigidBody* body, int spawnPoint, int health,
+          const EnemyShape& shape);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;
@@ -60,5 +62,6 @@ public:
     bool bookHit = false;    // a book touched the enemy since the last update
     int health = 0;          // one book hit takes one point
     float modelOffset = 0.0f;
+    bool bobbing = false;    // rises by 3 × sin(dt) along its up axis as it walks
     EnemyPath path;
 };

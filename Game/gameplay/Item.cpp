@@ -14,14 +14,9 @@ const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 
 } // namespace
 
-Item::Item(Model* itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind)
+Item::Item(Model& itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind)
+    : SceneObject(itemModel, itemProgram, itemBody, itemKind, itemBoundRadius, itemBoundOffset)
 {
-    kind = itemKind;
-    boundRadius = itemBoundRadius;
-    boundOffset = itemBoundOffset;
-    model = itemModel;
-    program = itemProgram;
-    body = itemBody;
     modelMatrix = bodyWorldMatrix(body);
 }
 

@@ -7,7 +7,7 @@
 class Item : public SceneObject {
 public:
     // kind: 6 coin, 8 health, 9 money, 10 kill.
-    Item(Model* itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind);
+    Item(Model& itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

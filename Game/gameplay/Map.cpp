@@ -6,12 +6,9 @@ constexpr float levelBoundRadius = 100.0f;
 
 } // namespace
 
-Map::Map(Model* levelModel, GLuint levelProgram, int levelKind)
+Map::Map(Model& levelModel, GLuint levelProgram, int levelKind)
+    : SceneObject(levelModel, levelProgram, nullptr, levelKind, levelBoundRadius)
 {
-    kind = levelKind;
-    boundRadius = levelBoundRadius;
-    model = levelModel;
-    program = levelProgram;
 }
 
 void Map::update(float) {}

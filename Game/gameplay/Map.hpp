@@ -7,7 +7,7 @@
 // and is not kept here.
 class Map : public SceneObject {
 public:
-    Map(Model* levelModel, GLuint levelProgram, int levelKind);
+    Map(Model& levelModel, GLuint levelProgram, int levelKind);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

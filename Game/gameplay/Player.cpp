@@ -58,16 +58,11 @@ glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& step, float
            glm::rotate(glm::mat4(1.0f), turnDegrees * degreesToRadians, upAxis);
 }
 
-Player::Player(Model* playerModel, GLuint litProgram, GLuint depthProgram, btRigidBody* playerBody,
+Player::Player(Model& playerModel, GLuint litProgram, GLuint depthProgram, btRigidBody* playerBody,
                Camera* followingCamera)
-    : camera(followingCamera)
+    : SceneObject(playerModel, litProgram, playerBody, KindPlayer, playerBoundRadius), camera(followingCamera)
 {
-    model = playerModel;
-    program = litProgram;
     shadowProgram = depthProgram;
-    body = playerBody;
-    kind = KindPlayer;
-    boundRadius = playerBoundRadius;
 
     modelMatrix = turnedAround(bodyWorldMatrix(body));
     setBodyWorldMatrix(body, modelMatrix);

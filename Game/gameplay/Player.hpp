@@ -28,7 +28,7 @@ class Player : public SceneObject {
 public:
     // Turns the player and its body by 180 degrees about the up axis and looks
     // up the bone uniforms of both programs. `world` is set by the scene.
-    Player(Model* model, GLuint program, GLuint shadowProgram, btRigidBody* body, Camera* camera);
+    Player(Model& model, GLuint program, GLuint shadowProgram, btRigidBody* body, Camera* camera);
 
     // Animation upload, jump, step and turn, fall respawn, camera, pick-ups.
     void update(float dt) override;

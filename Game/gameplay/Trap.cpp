@@ -50,18 +50,13 @@ bool withinPlacingReach(const glm::vec3& spot, const glm::vec3& front)
     return glm::dot(offset, offset) <= placingReachSquared;
 }
 
-Trap::Trap(Model* trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
+Trap::Trap(Model& trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
            btRigidBody* trapBody, int type)
-    : placedProgram(placedTrapProgram)
+    : SceneObject(trapModel, previewProgram, trapBody, KindTrapPreview, trapBoundRadius, trapBoundOffset),
+      placedProgram(placedTrapProgram)
 {
-    model = trapModel;
     areaModel = trapAreaModel;
-    body = trapBody;
     trapType = type;
-    program = previewProgram;
-    kind = KindTrapPreview;
-    boundRadius = trapBoundRadius;
-    boundOffset = trapBoundOffset;
     inColor = placeableColor;
 }
 

@@ -16,7 +16,7 @@ class Trap : public SceneObject {
 public:
     // type: 4 slow, 5 damage. The preview is drawn with previewProgram and
     // the placed trap with placedTrapProgram. The scene sets `world` afterwards.
-    Trap(Model* trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
+    Trap(Model& trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLuint previewProgram,
          btRigidBody* trapBody, int type);
 
     void update(float dt) override;

@@ -177,9 +177,9 @@ void WaveManager::serveActions()
 void WaveManager::buyTrap()
 {
     const int price = cheatMode ? 0 : trapPrice;
-    if (selectedTrap == 1 && scene->placeObject(ModelSlowTrap))
+    if (selectedTrap == SlotSlowTrap && scene->placeObject(ModelSlowTrap))
         coins -= price;
-    if (selectedTrap == 2 && scene->placeObject(ModelDamageTrap))
+    if (selectedTrap == SlotDamageTrap && scene->placeObject(ModelDamageTrap))
         coins -= price;
 }
 

@@ -59,9 +59,9 @@ TextVertices layoutText(int x, int y, int size, const std::string& text)
     return vertices;
 }
 
-GLuint loadFontProgram(ScreenUniforms& uniforms)
+ShaderProgram loadFontProgram(ScreenUniforms& uniforms)
 {
-    const GLuint program = loadShaders(fontVertexShaderPath, fontFragmentShaderPath);
+    ShaderProgram program(loadShaders(fontVertexShaderPath, fontFragmentShaderPath));
     uniforms.sampler = glGetUniformLocation(program, "textureSampler");
     uniforms.width = glGetUniformLocation(program, "width");
     uniforms.height = glGetUniformLocation(program, "height");
@@ -110,8 +110,6 @@ Font::~Font()
         glDeleteBuffers(1, &vertexBuffer);
     if (uvBuffer != 0)
         glDeleteBuffers(1, &uvBuffer);
-    if (program != 0)
-        glDeleteProgram(program);
 }
 
 bool Font::init(int fontIndex, ContentReader& files)

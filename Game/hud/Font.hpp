@@ -51,7 +51,7 @@ struct ScreenUniforms {
 
 // Builds a copy of the font program and looks up "textureSampler", "width",
 // "height" and "transparency", in this order.
-GLuint loadFontProgram(ScreenUniforms& uniforms);
+ShaderProgram loadFontProgram(ScreenUniforms& uniforms);
 
 // Sends the picture's texture unit, the window size and the transparency
 // setting to a font program in use.
@@ -99,8 +99,9 @@ public:
     // leaves the depth test enabled, whatever it was before.
     void printText(int x, int y, int size, std::string text);
 
+    // The buffers go first, then the program, then the atlas.
     std::unique_ptr<Texture> texture; // the atlas
-    GLuint program = 0;
+    ShaderProgram program;
     ScreenUniforms uniforms;
     GLuint vertexBuffer = 0; // positions of the last drawn text
     GLuint uvBuffer = 0;     // atlas coordinates of the last drawn text

@@ -132,7 +132,7 @@ ScreenRect crosshairRect(int width, int height)
 int selectionPictureIndex(int selection)
 {
     constexpr int nonePicture = 3;
-    return selection >= 0 && selection <= 2 ? selection : nonePicture;
+    return selection >= SlotBooks && selection <= SlotDamageTrap ? selection : nonePicture;
 }
 
 HudText waveCounterText(int wave, int waveCount, int width, int height)
@@ -182,8 +182,7 @@ Hud::~Hud()
         if (*buffer != 0)
             glDeleteBuffers(1, buffer);
     }
-    if (program != 0)
-        glDeleteProgram(program);
+    program.reset();
     if (uvBuffer != 0)
         glDeleteBuffers(1, &uvBuffer);
     if (vao != 0) {

@@ -2,6 +2,7 @@
 
 #include "content/ContentReader.hpp"
 #include "hud/Font.hpp"
+#include "render/Shaders.hpp"
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
@@ -131,7 +132,7 @@ public:
     std::vector<glm::vec2> selectionVertices;
 
     GLuint vao = 0;
-    GLuint program = 0; // the HUD's own copy of the font program
+    ShaderProgram program; // the HUD's own copy of the font program
     GLuint uvBuffer = 0;
     ScreenUniforms uniforms;
 

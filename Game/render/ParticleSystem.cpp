@@ -110,12 +110,9 @@ void pointAttribute(GLuint attribute, GLint components, std::size_t offset)
 
 } // namespace
 
-ParticleEffectKind::~ParticleEffectKind()
+ParticleType particleTypeForHit(int hitEffect)
 {
-    if (updateProgram != 0)
-        glDeleteProgram(updateProgram);
-    if (billboardProgram != 0)
-        glDeleteProgram(billboardProgram);
+    return hitEffect == HitBookOnEnemy ? ParticleExplosion : ParticleSmoke;
 }
 
 bool ParticleEffectKind::load(int effectType)
@@ -126,7 +123,7 @@ bool ParticleEffectKind::load(int effectType)
     type = effectType;
 
     // A program that did not build is 0 and takes no uniforms.
-    updateProgram = loadFeedbackShaders(data->updateVertexPath, data->updateGeometryPath);
+    updateProgram = ShaderProgram(loadFeedbackShaders(data->updateVertexPath, data->updateGeometryPath));
     deltaTimeLocation = uniformLocation(updateProgram, "deltaTime");
     timeLocation = uniformLocation(updateProgram, "time");
     if (updateProgram != 0) {
@@ -137,7 +134,7 @@ bool ParticleEffectKind::load(int effectType)
         glUniform1f(uniformLocation(updateProgram, "secondaryShellLifetime"), data->secondaryShellLifetime);
     }
 
-    billboardProgram = loadBillboardShaders();
+    billboardProgram = ShaderProgram(loadBillboardShaders());
     viewProjectionLocation = uniformLocation(billboardProgram, "VP");
     cameraPositionLocation = uniformLocation(billboardProgram, "cameraPosition");
     if (billboardProgram != 0) {

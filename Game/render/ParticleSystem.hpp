@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/Shaders.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
@@ -13,6 +14,10 @@ enum ParticleType : int {
     ParticleExplosion = 1, // a book hit an enemy: a burst of fire
     ParticleSmoke = 2,     // an enemy reached the brain: a puff of smoke
 };
+
+// The particle type that shows a requested hit (a HitEffect): fire for a book
+// on an enemy, smoke for every other hit.
+ParticleType particleTypeForHit(int hitEffect);
 
 // One particle as both particle buffers and the transform-feedback output
 // hold it. The update programs read it as attributes 0 to 3 and write it
@@ -34,7 +39,6 @@ constexpr int maxParticles = 20; // per buffer; what an update emits beyond it i
 class ParticleEffectKind {
 public:
     ParticleEffectKind() = default;
-    ~ParticleEffectKind();
     ParticleEffectKind(const ParticleEffectKind&) = delete;
     ParticleEffectKind& operator=(const ParticleEffectKind&) = delete;
 
@@ -44,14 +48,16 @@ public:
     // as done.
     bool load(int type);
 
+    // Declared in the reverse of the order the kind releases them in: the
+    // update program, the billboard program, then the picture.
     int type = 0;               // ParticleType; 0 until load
     std::unique_ptr<Texture> texture; // the billboard picture; none when it failed to load
-    GLuint updateProgram = 0;
-    GLint deltaTimeLocation = -1;
-    GLint timeLocation = -1;
-    GLuint billboardProgram = 0;
+    ShaderProgram billboardProgram;
     GLint viewProjectionLocation = -1;
     GLint cameraPositionLocation = -1;
+    ShaderProgram updateProgram;
+    GLint deltaTimeLocation = -1;
+    GLint timeLocation = -1;
 };
 
 // One short-lived hit effect whose particles live on the GPU. Every frame a

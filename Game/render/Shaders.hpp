@@ -33,12 +33,12 @@ class ShaderProgram {
 public:
     ShaderProgram() = default;
     explicit ShaderProgram(GLuint programName) : name(programName) {}
-    ~ShaderProgram() { release(); }
+    ~ShaderProgram() { reset(); }
     ShaderProgram(ShaderProgram&& other) noexcept : name(std::exchange(other.name, 0)) {}
     ShaderProgram& operator=(ShaderProgram&& other) noexcept
     {
         if (this != &other) {
-            release();
+            reset();
             name = std::exchange(other.name, 0);
         }
         return *this;
@@ -48,13 +48,14 @@ public:
 
     operator GLuint() const { return name; }
 
-    GLuint name = 0;
-
-private:
-    void release()
+    // Deletes the program now, for an owner that releases its GL objects in
+    // an order of its own; holds none afterwards.
+    void reset()
     {
         if (name != 0)
             glDeleteProgram(name);
         name = 0;
     }
+
+    GLuint name = 0;
 };

@@ -55,8 +55,7 @@ void uploadMatrix(GLuint program, const char* name, const glm::mat4& matrix)
 
 ShadowMap::~ShadowMap()
 {
-    if (debugProgram != 0)
-        glDeleteProgram(debugProgram);
+    debugProgram.reset();
     if (depthTexture != 0)
         glDeleteTextures(1, &depthTexture);
     if (framebuffer != 0)
@@ -118,7 +117,7 @@ void ShadowMap::createDepthTexture()
 
 void ShadowMap::createDepthView()
 {
-    debugProgram = loadShaders(depthDebugVertexShader, depthDebugFragmentShader);
+    debugProgram = ShaderProgram(loadShaders(depthDebugVertexShader, depthDebugFragmentShader));
     debugTextureLocation = glGetUniformLocation(debugProgram, uniformDebugTexture);
     glGenBuffers(1, &debugQuadBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, debugQuadBuffer);

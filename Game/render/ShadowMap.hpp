@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/Shaders.hpp"
+
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -30,7 +32,7 @@ public:
     glm::mat4 depthVP{1.0f};          // world to the light's clip space
     glm::mat4 biasDepthVP{1.0f};      // world to shadow-map texture space
     GLuint depthProgram = 0;          // the scene's, drawn with in the shadow pass
-    GLuint debugProgram = 0;          // depth view
+    ShaderProgram debugProgram;       // depth view
     GLint depthVPLocation = -1;       // "depthVP" in depthProgram
     GLint debugTextureLocation = -1;  // "texture" in debugProgram
     GLuint framebuffer = 0;           // depth attachment only

@@ -48,15 +48,14 @@ Skybox::Skybox(Camera* viewCamera) : camera(viewCamera)
 
 Skybox::~Skybox()
 {
-    if (program != 0)
-        glDeleteProgram(program);
+    program.reset();
     if (vao != 0)
         glDeleteVertexArrays(1, &vao);
 }
 
 bool Skybox::init(ContentReader& files)
 {
-    program = loadShaders(skyVertexShader, skyFragmentShader);
+    program = ShaderProgram(loadShaders(skyVertexShader, skyFragmentShader));
     mvpLocation = uniformLocation(program, uniformMvp);
     modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
 

@@ -43,7 +43,7 @@ public:
     std::unique_ptr<Texture> cubeTexture;
     std::unique_ptr<Model> sphere;
     GLuint vao = 0;
-    GLuint program = 0;
+    ShaderProgram program;
     GLint mvpLocation = -1;         // "MVP" in program
     glm::mat4 modelMatrix{1.0f};    // the sphere's scale after init
 };

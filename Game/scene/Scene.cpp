@@ -123,16 +123,14 @@ Scene::Scene(std::unique_ptr<Sound> openedSound)
 {
 }
 
-// The objects and the two trap previews go first; the members follow in the
-// reverse of their declaration order.
+// The objects go first, in list order, then the slow and the damage trap
+// previews; the members follow in the reverse of their declaration order.
 Scene::~Scene()
 {
-    for (SceneObject*& object : objects) {
-        delete object;
-        object = nullptr;
-    }
-    delete slowTrapPreview;
-    delete damageTrapPreview;
+    for (std::unique_ptr<SceneObject>& object : objects)
+        object.reset();
+    slowTrapPreview.reset();
+    damageTrapPreview.reset();
 }
 
 bool Scene::load(ContentReader& files)
@@ -205,49 +203,60 @@ void Scene::loadEffectKinds()
     }
 }
 
+// The loaded model of a key: every key has one once the models are loaded.
+Model& Scene::modelOf(int modelKey)
+{
+    const auto found = models.find(modelKey);
+    assert(found != models.end() && found->second != nullptr && "An object is made before its model was loaded");
+    return *found->second;
+}
+
 void Scene::createPlayer()
 {
     btRigidBody* body = physicsWorld->createPlayerBody();
-    player = new Player(models[ModelPlayer].get(), phongAnimatedProgram, depthAnimatedProgram, body, camera.get());
+    auto created =
+        std::make_unique<Player>(modelOf(ModelPlayer), phongAnimatedProgram, depthAnimatedProgram, body, camera.get());
+    player = created.get();
     player->world = physicsWorld->dynamicsWorld;
     // The only time the skinned depth program receives the light's matrix.
     const GLint depthVPLocation = glGetUniformLocation(player->shadowProgram, "depthVP");
     glUseProgram(player->shadowProgram);
     glUniformMatrix4fv(depthVPLocation, 1, GL_FALSE, glm::value_ptr(shadowMap->depthVP));
-    addObject(player, body);
+    addObject(std::move(created), body);
 }
 
 void Scene::createLevel()
 {
-    Map* floor = new Map(models[ModelFloor].get(), phongProgram, KindFloor);
-    addObject(floor, physicsWorld->createFloorBody());
-    Map* walls = new Map(models[ModelWalls].get(), phongProgram, KindWalls);
-    addObject(walls, physicsWorld->createWallsBody());
+    auto floor = std::make_unique<Map>(modelOf(ModelFloor), phongProgram, KindFloor);
+    addObject(std::move(floor), physicsWorld->createFloorBody());
+    auto walls = std::make_unique<Map>(modelOf(ModelWalls), phongProgram, KindWalls);
+    addObject(std::move(walls), physicsWorld->createWallsBody());
 }
 
 void Scene::createBrain()
 {
     btRigidBody* body = physicsWorld->createBrainBody();
-    brain = new Brain(models[ModelBrain].get(), phongProgram, body);
-    addObject(brain, body);
+    auto created = std::make_unique<Brain>(modelOf(ModelBrain), phongProgram, body);
+    brain = created.get();
+    addObject(std::move(created), body);
 }
 
 // A trap that follows the aim while its slot is selected; it stays out of
 // objects until it is placed.
-Trap* Scene::createTrapPreview(int modelKey, int trapType, btRigidBody* body)
+std::unique_ptr<Trap> Scene::createTrapPreview(int modelKey, int trapType, btRigidBody* body)
 {
-    Trap* preview =
-        new Trap(models[modelKey].get(), sphereModel.get(), phongProgram, trapPlacementProgram, body, trapType);
+    auto preview =
+        std::make_unique<Trap>(modelOf(modelKey), sphereModel.get(), phongProgram, trapPlacementProgram, body, trapType);
     preview->world = physicsWorld->dynamicsWorld;
-    body->setUserPointer(preview);
+    body->setUserPointer(preview.get());
     return preview;
 }
 
 // The body reports its contacts to the object through its user pointer.
-void Scene::addObject(SceneObject* object, btRigidBody* body)
+void Scene::addObject(std::unique_ptr<SceneObject> object, btRigidBody* body)
 {
-    body->setUserPointer(object);
-    objects.push_back(object);
+    body->setUserPointer(object.get());
+    objects.push_back(std::move(object));
 }
 
 int Scene::update()
@@ -259,7 +268,7 @@ int Scene::update()
     int removedEnemies = 0;
     size_t i = 0;
     while (i < objects.size()) {
-        SceneObject* object = objects[i];
+        SceneObject* object = objects[i].get();
         if (object->removeFlag) {
             if (isEnemy(*object)) {
                 removedEnemies += 1;
@@ -278,10 +287,8 @@ int Scene::update()
         i += 1;
     }
 
-    if (selectedTrap == 1)
-        slowTrapPreview->update(frameTime);
-    else if (selectedTrap == 2)
-        damageTrapPreview->update(frameTime);
+    if (Trap* preview = selectedPreview())
+        preview->update(frameTime);
 
     expireEffects();
     startRequestedEffect();
@@ -310,17 +317,18 @@ void Scene::startRequestedEffect()
         return;
     assert(explosionKind != nullptr && smokeKind != nullptr && "An effect starts before its kinds were loaded");
     auto effect = std::make_unique<ParticleSystem>();
-    effect->init(effectKind == 0 ? *explosionKind : *smokeKind, effectPosition);
+    const bool fire = particleTypeForHit(effectKind) == ParticleExplosion;
+    effect->init(fire ? *explosionKind : *smokeKind, effectPosition);
     particleSystems.push_back(std::move(effect));
 }
 
+// The object goes last, after its body and the trace line.
 void Scene::removeObjectAt(size_t index)
 {
-    SceneObject* object = objects[index];
+    const std::unique_ptr<SceneObject> object = std::move(objects[index]);
     objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
     physicsWorld->removeBody(object->body);
     debugTrace("DELETE");
-    delete object;
 }
 
 // Aims a placed damage trap at the nearest enemy and fires a book when an
@@ -334,7 +342,7 @@ void Scene::fireDamageTrap(Trap& trap)
     trap.fireRequested = false;
     btRigidBody* body =
         physicsWorld->createBookBody(trap.position + trapMuzzleLift, target + trapAimLift, trapBookSpeed);
-    addObject(new Book(models[ModelBook].get(), phongProgram, body), body);
+    addObject(std::make_unique<Book>(modelOf(ModelBook), phongProgram, body), body);
 }
 
 void Scene::render()
@@ -366,7 +374,7 @@ void Scene::renderShadowPass()
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (SceneObject* object : objects) {
+    for (const std::unique_ptr<SceneObject>& object : objects) {
         glUseProgram(depthProgram);
         object->drawShadow(shadowMap->depthProgram);
     }
@@ -388,12 +396,22 @@ void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
     glBindTexture(GL_TEXTURE_2D, shadowMap->depthTexture);
 
     skybox->draw();
-    for (SceneObject* object : objects)
+    for (const std::unique_ptr<SceneObject>& object : objects)
         object->draw(projection, view);
-    if (selectedTrap == 1)
-        slowTrapPreview->draw(projection, view);
-    else if (selectedTrap == 2)
-        damageTrapPreview->draw(projection, view);
+    if (Trap* preview = selectedPreview())
+        preview->draw(projection, view);
+}
+
+Trap* Scene::selectedPreview()
+{
+    switch (selectedTrap) {
+    case SlotSlowTrap:
+        return slowTrapPreview.get();
+    case SlotDamageTrap:
+        return damageTrapPreview.get();
+    default:
+        return nullptr;
+    }
 }
 
 bool Scene::placeObject(int request)
@@ -401,23 +419,23 @@ bool Scene::placeObject(int request)
     if (request == ModelBook) {
         btRigidBody* body = physicsWorld->createBookBody(frontPoint + throwStartLift,
                                                           backPoint + throwReferenceLift, throwSpeed);
-        addObject(new Book(models[ModelBook].get(), phongProgram, body), body);
+        addObject(std::make_unique<Book>(modelOf(ModelBook), phongProgram, body), body);
         return true;
     }
     if (request != ModelSlowTrap && request != ModelDamageTrap)
         return false;
 
     const bool slow = request == ModelSlowTrap;
-    Trap*& preview = slow ? slowTrapPreview : damageTrapPreview;
+    std::unique_ptr<Trap>& preview = slow ? slowTrapPreview : damageTrapPreview;
     if (!preview->place())
         return false;
 
     sound->playTrapSound();
-    Trap* placed = preview;
-    objects.push_back(placed);
+    const Trap& placed = *preview;
+    objects.push_back(std::move(preview));
     btRigidBody* nextPreviewBody = physicsWorld->createTrapBody();
     // The area reports enemies in range to the placed trap through its body.
-    physicsWorld->createTrapAreaBody(placed->position, placed->body, !slow);
+    physicsWorld->createTrapAreaBody(placed.position, placed.body, !slow);
     preview = createTrapPreview(request, slow ? slowTrapType : damageTrapType, nextPreviewBody);
     return true;
 }
@@ -427,12 +445,12 @@ void Scene::spawnEnemy(int modelKey, int spawnPoint, int health)
     const EnemyShape shape = enemyShapeFor(modelKey);
     btRigidBody* body =
         physicsWorld->createEnemyBody(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z);
-    addObject(new Enemy(models[modelKey].get(), phongProgram, body, spawnPoint, health, shape.modelOffset), body);
+    addObject(std::make_unique<Enemy>(modelOf(modelKey), phongProgram, body, spawnPoint, health, shape), body);
 }
 
 void Scene::killAllEnemies()
 {
-    for (SceneObject* object : objects) {
+    for (const std::unique_ptr<SceneObject>& object : objects) {
         if (object->kind == KindEnemy)
             object->setRemove(true);
     }
@@ -443,9 +461,9 @@ void Scene::rollDrop(glm::mat4 modelMatrix)
     const int roll = timeSeededRandom() % 100 + 1;
     btRigidBody* body = physicsWorld->createItemBody(modelMatrix);
     const ItemDrop drop = dropForRoll(roll, cheatMode);
-    Item* item = new Item(models[drop.modelKey].get(), phongProgram, body, drop.kind);
+    auto item = std::make_unique<Item>(modelOf(drop.modelKey), phongProgram, body, drop.kind);
     debugTrace("Rolled: " + std::to_string(roll));
-    addObject(item, body);
+    addObject(std::move(item), body);
 }
 
 glm::vec3 Scene::nearestEnemy(float x, float y, float z)
@@ -453,7 +471,7 @@ glm::vec3 Scene::nearestEnemy(float x, float y, float z)
     const glm::vec3 position{x, y, z};
     glm::vec3 nearest = noEnemyInReach;
     float best = enemyReachSquared;
-    for (const SceneObject* object : objects) {
+    for (const std::unique_ptr<SceneObject>& object : objects) {
         if (!isEnemy(*object))
             continue;
         const glm::vec3 aimPoint = glm::vec3(object->modelMatrix * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));

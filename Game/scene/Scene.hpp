@@ -6,6 +6,7 @@
 
 #include "content/ContentReader.hpp"
 #include "render/Shaders.hpp"
+#include "scene/ModelKey.hpp"
 
 #include <map>
 #include <memory>
@@ -25,27 +26,6 @@ class ShadowMap;
 class Skybox;
 class Sound;
 class Trap;
-
-// Keys of the scene's model table. The same numbers are the request codes of
-// placeObject (book, slow trap, damage trap) and the enemy types of spawnEnemy.
-enum ModelKey : int {
-    ModelPlayer = 0,
-    ModelFloor = 1,
-    ModelWalls = 2,
-    ModelBook = 3,
-    ModelBrain = 4,
-    ModelTelevision = 5,
-    ModelPhone = 6,
-    ModelSpeaker = 7,
-    ModelBoss = 8,
-    ModelEndBoss = 9,
-    ModelCoin = 10,
-    ModelHealthPowerUp = 11,
-    ModelMoneyPowerUp = 12,
-    ModelKillPowerUp = 13,
-    ModelSlowTrap = 14,
-    ModelDamageTrap = 15,
-};
 
 // The model files a scene loads, in loading order.
 std::vector<std::string> sceneModelPaths();
@@ -99,6 +79,8 @@ public:
     // trap (ModelDamageTrap) preview. True when it was done.
     bool placeObject(int request);
     void spawnEnemy(int modelKey, int spawnPoint, int health);
+    // The preview of the trap slot selected now, null while books are.
+    Trap* selectedPreview();
     // The kill power-up: every regular enemy leaves as killed; bosses stay.
     void killAllEnemies();
     // Drops an item where the killed enemy stood, chosen by a time-seeded roll.
@@ -129,11 +111,13 @@ public:
     std::unique_ptr<Model> sphereModel;            // the previews' area sphere
     std::map<int, std::unique_ptr<Model>> models; // by ModelKey
 
-    std::vector<SceneObject*> objects;    // owned; released first, by the destructor
-    Player* player = nullptr;             // also in objects
-    Brain* brain = nullptr;               // also in objects
-    Trap* slowTrapPreview = nullptr;      // owned; not in objects until placed
-    Trap* damageTrapPreview = nullptr;    // owned; not in objects until placed
+    // Released first, by the destructor: the objects in list order, then the
+    // slow and the damage trap previews.
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    Player* player = nullptr;                  // also in objects
+    Brain* brain = nullptr;                    // also in objects
+    std::unique_ptr<Trap> slowTrapPreview;     // not in objects until placed
+    std::unique_ptr<Trap> damageTrapPreview;   // not in objects until placed
 
 private:
     bool loadModels(ContentReader& files);
@@ -141,8 +125,9 @@ private:
     void createPlayer();
     void createLevel();
     void createBrain();
-    Trap* createTrapPreview(int modelKey, int trapType, btRigidBody* body);
-    void addObject(SceneObject* object, btRigidBody* body);
+    Model& modelOf(int modelKey);
+    std::unique_ptr<Trap> createTrapPreview(int modelKey, int trapType, btRigidBody* body);
+    void addObject(std::unique_ptr<SceneObject> object, btRigidBody* body);
     void removeObjectAt(size_t index);
     void fireDamageTrap(Trap& trap);
     void expireEffects();

@@ -58,6 +58,13 @@ glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType)
     return glm::scale(modelMatrix, glm::vec3(across, areaHeightScale, across));
 }
 
+SceneObject::SceneObject(Model& objectModel, GLuint litProgram, btRigidBody* objectBody, int objectKind,
+                         float cullingRadius, const glm::vec3& cullingOffset)
+    : boundRadius(cullingRadius), boundOffset(cullingOffset), model(&objectModel), program(litProgram),
+      body(objectBody), kind(objectKind)
+{
+}
+
 void SceneObject::setRemove(bool remove)
 {
     removeFlag = remove;

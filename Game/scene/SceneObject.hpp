@@ -41,6 +41,11 @@ glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType);
 // owns none of the model, body or world it points to.
 class SceneObject {
 public:
+    // Every object is drawn with a model and a lit program and culled by a
+    // sphere of its own (radius and offset in world units); only the level
+    // pieces have no body to keep (null).
+    SceneObject(Model& objectModel, GLuint litProgram, btRigidBody* objectBody, int objectKind,
+                float cullingRadius, const glm::vec3& cullingOffset = glm::vec3(0.0f));
     virtual ~SceneObject() = default;
     // One frame of the object's own behaviour; dt in seconds.
     virtual void update(float dt) = 0;
@@ -66,7 +71,7 @@ public:
     glm::vec3 inColor{0.0f};           // "inColor" rgb; the draw adds the alpha
     glm::vec3 color{0.0f};             // "color", a tint
     int trapType = 0;                  // 4 slow, 5 damage; 0 for other objects
-    Model* model = nullptr;
+    Model* model;                      // never null: the constructor takes one
     Model* areaModel = nullptr;        // translucent sphere around a trap preview, or null
     GLuint program = 0;                // lit program of the main pass
     GLuint shadowProgram = 0;          // the player's own depth program

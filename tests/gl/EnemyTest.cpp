@@ -2,10 +2,12 @@
 
 #include "app/Input.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "render/Model.hpp"
 #include "support/GlContext.hpp"
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -28,7 +30,7 @@ protected:
         btRigidBody* body =
             physics.createEnemyBody(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z);
         enemies.push_back(
-            std::make_unique<Enemy>(nullptr, 0, body, spawnPoint, health, shape.modelOffset));
+            std::make_unique<Enemy>(undrawnModel, 0, body, spawnPoint, health, shape));
         body->setUserPointer(enemies.back().get());
         return *enemies.back();
     }
@@ -39,6 +41,7 @@ protected:
     }
 
     PhysicsWorld physics;
+    Model undrawnModel; // never loaded: these tests draw nothing
     std::vector<std::unique_ptr<Enemy>> enemies;
 };
 
@@ -98,6 +101,25 @@ TEST_F(Enemies, BookHitAsksForTheEffectAndTakesOneHealthAtTheNextUpdate)
     EXPECT_EQ(enemy.health, 1);
     EXPECT_EQ(enemy.color, glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_FALSE(enemy.bookHit);
+}
+
+// Of all the enemy types only the loudspeaker ball rises as it walks, by
+// 3 × sin(dt) a frame along its up axis.
+TEST_F(Enemies, OnlyTheLoudspeakerBallRisesAsItWalks)
+{
+    struct Case {
+        int modelKey;
+        float rise;
+    };
+    const float dt = 0.01f;
+    const Case cases[] = {{5, 0.0f}, {6, 0.0f}, {7, 3.0f * std::sin(dt)}, {8, 0.0f}, {9, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modelKey);
+        Enemy& enemy = spawn(c.modelKey, 0, 5);
+        const float before = bodyOrigin(enemy).y;
+        enemy.update(dt);
+        EXPECT_NEAR(bodyOrigin(enemy).y - before, c.rise, 1e-5f);
+    }
 }
 
 TEST_F(Enemies, KilledInTheUpdateAfterTheLastHealthIsTaken)

@@ -71,8 +71,8 @@ protected:
     MatchSnapshot snapshot() const
     {
         MatchSnapshot taken;
-        for (const SceneObject* object : scene->objects) {
-            taken.objects.push_back(object);
+        for (const std::unique_ptr<SceneObject>& object : scene->objects) {
+            taken.objects.push_back(object.get());
             taken.placements.push_back(object->modelMatrix);
         }
         taken.effects = scene->particleSystems.size();

@@ -32,7 +32,7 @@ TEST_F(MatchTest, EveryEnemyTypeWalksEveryRouteToTheBrainAndCostsItsShare)
             const int health = type == ModelBoss || type == ModelEndBoss ? 100 : 5;
             const int brainBefore = scene->brain->health;
             scene->spawnEnemy(type, route, health);
-            const SceneObject* enemy = scene->objects.back();
+            const SceneObject* enemy = scene->objects.back().get();
             const int expectedCost = healthCost(enemy->kind);
 
             int frames = 0;
@@ -151,7 +151,7 @@ TEST_F(MatchTest, PlayerComesToRestWalksJumpsOnTheFloorAndPicksUpAnItem)
 
     // An item dropped three units ahead is picked up by walking into it.
     scene->rollDrop(glm::translate(player.modelMatrix, glm::vec3(0.0f, 0.0f, 3.0f)));
-    const SceneObject* item = scene->objects.back();
+    const SceneObject* item = scene->objects.back().get();
     const int itemKind = item->kind;
     for (int i = 0; i < framesPerSecond60; ++i) {
         beginQuietFrame();

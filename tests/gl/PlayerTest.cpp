@@ -55,7 +55,7 @@ protected:
         scratch.copyTestData("textures/white.png", whiteTexturePath);
         ASSERT_TRUE(model.loadMesh(std::string(QUILLMOOR_TEST_DATA) + "/models/bendingTip.dae"));
 
-        player = std::make_unique<Player>(&model, program, shadowProgram, physics.createPlayerBody(),
+        player = std::make_unique<Player>(model, program, shadowProgram, physics.createPlayerBody(),
                                           &camera);
         player->world = physics.dynamicsWorld;
         player->body->setUserPointer(player.get());

@@ -2,6 +2,7 @@
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "render/Model.hpp"
 #include "render/ParticleSystem.hpp"
 #include "render/Texture.hpp"
 #include "scene/Scene.hpp"
@@ -96,8 +97,9 @@ TEST_F(SceneEffects, StartingEffectsBuildsNoProgramAndEffectsOfAKindShareTheScen
 TEST_F(SceneEffects, OfTwoHitsInOneFrameOnlyTheLastStartsAnEffect)
 {
     PhysicsWorld& physics = *scene->physicsWorld;
-    Enemy enemy(nullptr, 0, physics.createEnemyBody(0.7f, 0.8f, 0.5f), 0, 5, 0.0f);
-    Brain brain(nullptr, 0, physics.createBrainBody());
+    Model undrawnModel; // never loaded: the hits draw nothing
+    Enemy enemy(undrawnModel, 0, physics.createEnemyBody(0.7f, 0.8f, 0.5f), 0, 5, enemyShapeFor(ModelTelevision));
+    Brain brain(undrawnModel, 0, physics.createBrainBody());
     const glm::vec3 bookHitPoint{3.0f, 1.0f, 4.0f};
     const glm::vec3 brainHitPoint{-1.0f, 2.0f, 0.5f};
 

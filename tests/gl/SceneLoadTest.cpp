@@ -140,8 +140,8 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
     const int kinds[] = {KindPlayer, KindFloor, KindWalls, KindBrain};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(scene.objects[i]->kind, kinds[i]);
-    EXPECT_EQ(scene.objects[0], static_cast<SceneObject*>(scene.player));
-    EXPECT_EQ(scene.objects[3], static_cast<SceneObject*>(scene.brain));
+    EXPECT_EQ(scene.objects[0].get(), static_cast<SceneObject*>(scene.player));
+    EXPECT_EQ(scene.objects[3].get(), static_cast<SceneObject*>(scene.brain));
 
     // Sixteen models under their keys, each its own; both money files too.
     ASSERT_EQ(scene.models.size(), 16u);
@@ -165,8 +165,9 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
     const btCollisionObjectArray& bodies = scene.physicsWorld->dynamicsWorld->getCollisionObjectArray();
     for (int i = 0; i < bodies.size(); ++i)
         owners.insert(bodies[i]->getUserPointer());
-    const std::set<const void*> expectedOwners = {scene.objects[0], scene.objects[1], scene.objects[2],
-                                                  scene.objects[3], scene.slowTrapPreview, scene.damageTrapPreview};
+    const std::set<const void*> expectedOwners = {scene.objects[0].get(),     scene.objects[1].get(),
+                                                  scene.objects[2].get(),     scene.objects[3].get(),
+                                                  scene.slowTrapPreview.get(), scene.damageTrapPreview.get()};
     EXPECT_EQ(bodies.size(), 6);
     EXPECT_EQ(owners, expectedOwners);
 
@@ -175,8 +176,8 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
         int modelKey;
         int trapType;
     };
-    for (const Preview& preview : {Preview{scene.slowTrapPreview, ModelSlowTrap, KindSlowTrap},
-                                   Preview{scene.damageTrapPreview, ModelDamageTrap, KindDamageTrap}}) {
+    for (const Preview& preview : {Preview{scene.slowTrapPreview.get(), ModelSlowTrap, KindSlowTrap},
+                                   Preview{scene.damageTrapPreview.get(), ModelDamageTrap, KindDamageTrap}}) {
         EXPECT_EQ(preview.trap->kind, KindTrapPreview);
         EXPECT_EQ(preview.trap->trapType, preview.trapType);
         EXPECT_EQ(preview.trap->model, scene.models.at(preview.modelKey).get());

@@ -24,6 +24,7 @@ constexpr int cubeTriangles = 12;
 
 class TestObject : public SceneObject {
 public:
+    explicit TestObject(Model& shape) : SceneObject(shape, 0, nullptr, KindDefault, 1.0f) {}
     void update(float) override {}
     void onCollision(int, const glm::vec3&) override {}
 };
@@ -76,7 +77,6 @@ protected:
         phong = loadShaders(shaderPath + "phongShader.vert", shaderPath + "phongShader.frag");
         ASSERT_NE(phong, 0u);
         camera.update(glm::mat4(1.0f));
-        object.model = &cube;
         object.program = phong;
         object.kind = KindEnemy;
         object.modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 3.2f, 10.0f));
@@ -98,7 +98,7 @@ protected:
     Model cube;
     GLuint phong = 0;
     Camera camera;
-    TestObject object;
+    TestObject object{cube};
 };
 
 TEST_F(SceneObjectDraw, SendsEveryUniformOfTheObjectDraw)

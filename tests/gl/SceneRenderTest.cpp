@@ -43,10 +43,9 @@ GLuint program(const char* name)
 
 class StillObject : public SceneObject {
 public:
-    StillObject(Model* shape, GLuint lit, const glm::mat4& placement)
+    StillObject(Model& shape, GLuint lit, const glm::mat4& placement)
+        : SceneObject(shape, lit, nullptr, KindDefault, 1.0f)
     {
-        model = shape;
-        program = lit;
         modelMatrix = placement;
     }
     void update(float) override {}
@@ -95,11 +94,13 @@ protected:
                                           scene.phongAnimatedProgram));
         scene.skybox = std::make_unique<Skybox>(scene.camera.get());
         ASSERT_TRUE(scene.skybox->init());
-        scene.slowTrapPreview = new Trap(&cube, &sphere, scene.phongProgram, scene.trapPlacementProgram, nullptr, KindSlowTrap);
-        scene.damageTrapPreview = new Trap(&cube, &sphere, scene.phongProgram, scene.trapPlacementProgram, nullptr, KindDamageTrap);
+        scene.slowTrapPreview = std::make_unique<Trap>(cube, &sphere, scene.phongProgram, scene.trapPlacementProgram,
+                                                       nullptr, KindSlowTrap);
+        scene.damageTrapPreview = std::make_unique<Trap>(cube, &sphere, scene.phongProgram,
+                                                         scene.trapPlacementProgram, nullptr, KindDamageTrap);
 
-        scene.objects.push_back(new StillObject(&cube, scene.phongProgram,
-                                                box(glm::vec3(0.0f, -0.5f, -20.0f), glm::vec3(15.0f, 0.5f, 15.0f))));
+        scene.objects.push_back(std::make_unique<StillObject>(
+            cube, scene.phongProgram, box(glm::vec3(0.0f, -0.5f, -20.0f), glm::vec3(15.0f, 0.5f, 15.0f))));
 
         Camera& camera = *scene.camera;
         camera.position = glm::vec3(0.0f, 6.0f, -38.0f);
@@ -118,7 +119,7 @@ protected:
     void addBox()
     {
         scene.objects.push_back(
-            new StillObject(&cube, scene.phongProgram, box(glm::vec3(0.0f, 1.0f, -23.0f), glm::vec3(1.0f))));
+            std::make_unique<StillObject>(cube, scene.phongProgram, box(glm::vec3(0.0f, 1.0f, -23.0f), glm::vec3(1.0f))));
     }
 
     void render()

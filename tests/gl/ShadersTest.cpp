@@ -198,3 +198,21 @@ TEST_F(ShaderLoading, FeedbackProgramThatCannotLinkReportsOnStandardError)
 }
 
 } // namespace
+
+// An owner that lets its program go early deletes it at once and holds none
+// afterwards: when it goes itself it deletes nothing, not even a program that
+// the driver has since handed out under the same name.
+TEST_F(ShaderLoading, ProgramLetGoEarlyIsDeletedOnceAndAtOnce)
+{
+    GLuint madeAfterwards = 0;
+    {
+        ShaderProgram owner(glCreateProgram());
+        const GLuint name = owner;
+        owner.reset();
+        EXPECT_FALSE(glIsProgram(name));
+        EXPECT_EQ(owner.name, 0u);
+        madeAfterwards = glCreateProgram();
+    }
+    EXPECT_TRUE(glIsProgram(madeAfterwards));
+    glDeleteProgram(madeAfterwards);
+}

@@ -96,7 +96,7 @@ TEST_F(WaveManagerTest, BossWavesAnnounceTheBossAndSpawnItWithItsOwnModel)
 
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.front(), "BOSS in 10");
-        const Enemy& boss = *static_cast<const Enemy*>(scene->objects.back());
+        const Enemy& boss = *static_cast<const Enemy*>(scene->objects.back().get());
         EXPECT_EQ(boss.kind, KindBoss);
         EXPECT_EQ(boss.model, scene->models.at(c.modelKey).get());
         EXPECT_EQ(boss.health, c.health);
@@ -154,8 +154,8 @@ TEST_F(WaveManagerTest, BooksFlyForwardAtMostTwicePerSecond)
         beginQuietFrame();
         throwRequested = true;
         waves->update();
-        for (const SceneObject* object : scene->objects) {
-            if (object->kind != KindBook || !seen.insert(object).second)
+        for (const std::unique_ptr<SceneObject>& object : scene->objects) {
+            if (object->kind != KindBook || !seen.insert(object.get()).second)
                 continue;
             thrown += 1;
             if (thrown == 1) {
@@ -389,7 +389,7 @@ TEST_F(WaveManagerSounds, ClearingWaitsForTheLastEnemyAndBossWavesSwitchTheMusic
     };
     for (const Step& step : {Step{4, "BOSS in 10", true}, Step{5, "Wave in 10", false}}) {
         SCOPED_TRACE(step.firstMessage);
-        for (SceneObject* object : scene->objects) {
+        for (const std::unique_ptr<SceneObject>& object : scene->objects) {
             if (object->kind == KindEnemy || object->kind == KindBoss)
                 object->removeFlag = object->killed = true;
         }
@@ -454,7 +454,7 @@ TEST_F(WaveManagerSounds, PlacedTrapJoinsTheWorldWithItsAreaAndAFreshPreviewTake
         }
         EXPECT_EQ(soundsStarted(), std::vector<int>{scene->sound->trapSound});
         ASSERT_EQ(scene->objects.size(), objectsBefore + 1);
-        EXPECT_EQ(scene->objects.back(), preview);
+        EXPECT_EQ(scene->objects.back().get(), preview);
         EXPECT_EQ(preview->kind, c.kind);
         EXPECT_EQ(preview->program, scene->phongProgram);
         EXPECT_EQ(preview->areaModel, nullptr);
@@ -467,7 +467,8 @@ TEST_F(WaveManagerSounds, PlacedTrapJoinsTheWorldWithItsAreaAndAFreshPreviewTake
 
         const Trap* fresh = selectedPreview();
         EXPECT_NE(fresh, preview);
-        EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), fresh), 0);
+        EXPECT_TRUE(std::none_of(scene->objects.begin(), scene->objects.end(),
+                                 [fresh](const std::unique_ptr<SceneObject>& object) { return object.get() == fresh; }));
         EXPECT_EQ(fresh->kind, KindTrapPreview);
         EXPECT_EQ(fresh->trapType, c.kind);
         EXPECT_EQ(fresh->program, scene->trapPlacementProgram);

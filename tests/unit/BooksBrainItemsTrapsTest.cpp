@@ -27,6 +27,7 @@ const std::string floorFixture = std::string(QUILLMOOR_TEST_DATA) + "/level/floo
 const std::string wallsFixture = std::string(QUILLMOOR_TEST_DATA) + "/level/walls.obj";
 const glm::vec3 placeableColor(0.172f, 0.8156f, 1.0f);
 const glm::vec3 blockedColor(1.0f, 0.172f, 0.172f);
+Model undrawnModel; // never loaded: these tests draw nothing
 
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
 {
@@ -81,7 +82,7 @@ protected:
 TEST_P(BrainContact, EnemiesTouchingItShowTheHitWithoutDamage)
 {
     const BrainCase& brainCase = GetParam();
-    Brain brain(nullptr, litProgram, nullptr);
+    Brain brain(undrawnModel, litProgram, nullptr);
     for (int kind : brainCase.contactKinds)
         brain.onCollision(kind, {1.0f, 2.0f, 3.0f});
     brain.update(fixedStep);
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrainHealth, EachArrivingEnemyCostsItsShare)
 {
-    Brain brain(nullptr, litProgram, nullptr);
+    Brain brain(undrawnModel, litProgram, nullptr);
     brain.enemyArrived(KindEnemy);
     brain.enemyArrived(KindEnemy);
     EXPECT_EQ(brain.health, 18) << "two enemies in one frame cost two";
@@ -115,7 +116,7 @@ TEST(BrainHealth, EachArrivingEnemyCostsItsShare)
 
 TEST(Brain, StartsWithTwentyHealth)
 {
-    Brain brain(nullptr, litProgram, nullptr);
+    Brain brain(undrawnModel, litProgram, nullptr);
     EXPECT_EQ(brain.kind, KindBrain);
     EXPECT_EQ(brain.health, 20);
     EXPECT_EQ(brain.modelMatrix, glm::mat4(1.0f));
@@ -130,7 +131,7 @@ TEST(Brain, StartsWithTwentyHealth)
 TEST(Book, FollowsItsBodyUntilItFallsBelowMinusThirty)
 {
     PhysicsWorld physics;
-    Book book(nullptr, litProgram, physics.createBookBody({0, -29.9f, 0}, {0, -29.9f, 0}, 0.0f));
+    Book book(undrawnModel, litProgram, physics.createBookBody({0, -29.9f, 0}, {0, -29.9f, 0}, 0.0f));
     book.update(fixedStep);
     expectNear(translationOf(book.modelMatrix), {0, -29.9f, 0});
     EXPECT_FALSE(book.removeFlag);
@@ -147,13 +148,13 @@ TEST(Book, FollowsItsBodyUntilItFallsBelowMinusThirty)
 
 TEST(BookAndItem, LeaveOnTheirFirstContact)
 {
-    Book book(nullptr, litProgram, nullptr);
+    Book book(undrawnModel, litProgram, nullptr);
     book.onCollision(KindFloor, glm::vec3(0.0f));
     EXPECT_TRUE(book.removeFlag);
     EXPECT_EQ(book.kind, KindBook);
 
     PhysicsWorld physics;
-    Item item(nullptr, litProgram, physics.createItemBody(glm::mat4(1.0f)), KindCoin);
+    Item item(undrawnModel, litProgram, physics.createItemBody(glm::mat4(1.0f)), KindCoin);
     item.onCollision(KindPlayer, glm::vec3(0.0f));
     EXPECT_TRUE(item.removeFlag);
 }
@@ -162,7 +163,7 @@ TEST(Item, StandsOnItsBodyAndSpinsTwentyFiveDegreesPerSecond)
 {
     PhysicsWorld physics;
     const glm::mat4 enemyMatrix = glm::translate(glm::mat4(1.0f), {3, -2, 4});
-    Item item(nullptr, litProgram, physics.createItemBody(enemyMatrix), KindHealthPowerUp);
+    Item item(undrawnModel, litProgram, physics.createItemBody(enemyMatrix), KindHealthPowerUp);
     EXPECT_EQ(item.kind, KindHealthPowerUp);
     expectNear(translationOf(item.modelMatrix), {3, -1, 4});
 
@@ -224,7 +225,7 @@ protected:
     Trap& makePreview(int trapType)
     {
         btRigidBody* body = physics.createTrapBody();
-        traps.push_back(std::make_unique<Trap>(&trapModel, &areaModel, litProgram, previewProgram, body,
+        traps.push_back(std::make_unique<Trap>(trapModel, &areaModel, litProgram, previewProgram, body,
                                                trapType));
         Trap& trap = *traps.back();
         trap.world = physics.dynamicsWorld;
@@ -252,8 +253,8 @@ protected:
     void step() { physics.dynamicsWorld->stepSimulation(fixedStep, 1, fixedStep); }
 
     PhysicsWorld physics;
-    Map floorObject{nullptr, litProgram, KindFloor};
-    Map wallsObject{nullptr, litProgram, KindWalls};
+    Map floorObject{undrawnModel, litProgram, KindFloor};
+    Map wallsObject{undrawnModel, litProgram, KindWalls};
     Model trapModel; // never loaded: these tests draw nothing
     Model areaModel;
     std::vector<std::unique_ptr<Trap>> traps;
@@ -429,7 +430,7 @@ TEST_F(TrapTest, ReactsToEnemiesAtMostOncePerSecond)
 TEST_F(TrapTest, SlowTrapAreaReachesEnemiesWithinFourUnits)
 {
     struct EnemyStandIn : SceneObject {
-        EnemyStandIn() { kind = KindEnemy; }
+        EnemyStandIn() : SceneObject(undrawnModel, litProgram, nullptr, KindEnemy, 1.0f) {}
         void update(float) override {}
         void onCollision(int otherKind, const glm::vec3&) override { inSlowTrap |= otherKind == KindSlowTrap; }
         bool inSlowTrap = false;

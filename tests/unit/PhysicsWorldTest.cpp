@@ -1,5 +1,6 @@
 #include "physics/BulletDebug.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "render/Model.hpp"
 #include "scene/SceneObject.hpp"
 #include "support/TraceCapture.hpp"
 
@@ -28,10 +29,15 @@ struct Contact {
     glm::vec3 point;
 };
 
+Model undrawnModel; // never loaded: these tests draw nothing
+
 // Stands in for a game object: notes every onCollision in a shared log.
 class RecordingObject : public SceneObject {
 public:
-    RecordingObject(int objectKind, std::vector<Contact>& contactLog) : log(contactLog) { kind = objectKind; }
+    RecordingObject(int objectKind, std::vector<Contact>& contactLog)
+        : SceneObject(undrawnModel, 0, nullptr, objectKind, 1.0f), log(contactLog)
+    {
+    }
     void update(float) override {}
     void onCollision(int otherKind, const glm::vec3& contactPoint) override
     {

@@ -3,25 +3,45 @@
 #include "gameplay/Enemy.hpp"
 #include "gameplay/Trap.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "render/Model.hpp"
+#include "render/ParticleSystem.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+Model undrawnModel; // never loaded: these tests draw nothing
+
+// The scene's model table filled with models that are never loaded, so that
+// the objects the scene makes have theirs.
+void giveUndrawnModels(Scene& scene)
+{
+    for (int key = ModelPlayer; key <= ModelDamageTrap; ++key)
+        scene.models[key] = std::make_unique<Model>();
+}
+
+// Appends the objects to the scene, which owns them from then on.
+void addObjects(Scene& scene, std::initializer_list<SceneObject*> objects)
+{
+    for (SceneObject* object : objects)
+        scene.objects.emplace_back(object);
+}
+
 // A bodiless object that writes its updates and its destruction to a log.
 class Probe : public SceneObject {
 public:
     Probe(std::string probeName, std::vector<std::string>& probeLog, int objectKind = KindDefault)
-        : name(std::move(probeName)), log(probeLog)
+        : SceneObject(undrawnModel, 0, nullptr, objectKind, 1.0f), name(std::move(probeName)), log(probeLog)
     {
-        kind = objectKind;
     }
     ~Probe() override { log.push_back("~" + name); }
     void update(float) override { log.push_back(name); }
@@ -43,7 +63,7 @@ Probe* probeAt(const std::string& name, std::vector<std::string>& log, int kind,
 Trap* placedDamageTrap(Scene& scene, const glm::vec3& position)
 {
     btRigidBody* body = scene.physicsWorld->createTrapBody();
-    Trap* trap = new Trap(nullptr, nullptr, 0, 0, body, KindDamageTrap);
+    Trap* trap = new Trap(undrawnModel, nullptr, 0, 0, body, KindDamageTrap);
     trap->kind = KindDamageTrap;
     trap->placed = true;
     trap->position = position;
@@ -63,6 +83,7 @@ protected:
     {
         resetInputState();
         frameTime = 1.0f / 60.0f;
+        giveUndrawnModels(scene);
     }
     void TearDown() override { resetInputState(); }
 
@@ -81,9 +102,9 @@ TEST_F(SceneTest, TwoConsecutiveRemovalsLeaveTheNextObjectUpdatedOnce)
     Probe* bossAtTheBrain = new Probe("bossAtTheBrain", log, KindBoss);
     bossAtTheBrain->removeFlag = true;
     Probe* last = new Probe("last", log);
-    Brain brain(nullptr, 0, nullptr);
+    Brain brain(undrawnModel, 0, nullptr);
     scene.brain = &brain;
-    scene.objects = {first, killedEnemy, bossAtTheBrain, last};
+    addObjects(scene, {first, killedEnemy, bossAtTheBrain, last});
 
     const int removedEnemies = scene.update();
     scene.brain = nullptr;
@@ -94,9 +115,9 @@ TEST_F(SceneTest, TwoConsecutiveRemovalsLeaveTheNextObjectUpdatedOnce)
     // Only the killed enemy drops an item; it comes last and was already
     // updated in the same walk (it spins from the first update on).
     ASSERT_EQ(scene.objects.size(), 3u);
-    EXPECT_EQ(scene.objects[0], first);
-    EXPECT_EQ(scene.objects[1], last);
-    const SceneObject* drop = scene.objects[2];
+    EXPECT_EQ(scene.objects[0].get(), first);
+    EXPECT_EQ(scene.objects[1].get(), last);
+    const SceneObject* drop = scene.objects[2].get();
     EXPECT_TRUE(drop->kind == KindCoin || drop->kind == KindHealthPowerUp || drop->kind == KindMoneyPowerUp ||
                 drop->kind == KindKillPowerUp);
     EXPECT_LT(drop->modelMatrix[0][0], 1.0f);
@@ -107,7 +128,7 @@ TEST_F(SceneTest, DropIsPlacedWhereTheKilledEnemyStood)
     Probe* enemy = probeAt("enemy", log, KindEnemy, {4.0f, 0.5f, -6.0f});
     enemy->removeFlag = true;
     enemy->killed = true;
-    scene.objects = {enemy};
+    addObjects(scene, {enemy});
 
     scene.update();
 
@@ -125,22 +146,22 @@ TEST_F(SceneTest, CheatModeNeverDropsACoin)
         Probe* enemy = new Probe("enemy", log, KindEnemy);
         enemy->removeFlag = true;
         enemy->killed = true;
-        scene.objects.push_back(enemy);
+        addObjects(scene, {enemy});
     }
     scene.update();
     ASSERT_EQ(scene.objects.size(), 5u);
-    for (const SceneObject* drop : scene.objects)
+    for (const std::unique_ptr<SceneObject>& drop : scene.objects)
         EXPECT_NE(drop->kind, KindCoin);
 }
 
 TEST_F(SceneTest, NearestEnemyAimsHalfAUnitAboveTheClosestEnemyOfEitherKind)
 {
-    scene.objects = {
-        probeAt("book", log, KindBook, {1.0f, 0.0f, 0.0f}),
-        probeAt("far", log, KindEnemy, {10.0f, 0.0f, 0.0f}),
-        probeAt("boss", log, KindBoss, {0.0f, 0.0f, 3.0f}),
-        probeAt("tie", log, KindEnemy, {0.0f, 0.0f, -3.0f}),
-    };
+    addObjects(scene, {
+                          probeAt("book", log, KindBook, {1.0f, 0.0f, 0.0f}),
+                          probeAt("far", log, KindEnemy, {10.0f, 0.0f, 0.0f}),
+                          probeAt("boss", log, KindBoss, {0.0f, 0.0f, 3.0f}),
+                          probeAt("tie", log, KindEnemy, {0.0f, 0.0f, -3.0f}),
+                      });
 
     const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.5f, 0.0f);
 
@@ -152,18 +173,18 @@ TEST_F(SceneTest, NearestEnemyFollowsTheEnemysRotationAndIgnoresEnemiesOutOfReac
 {
     Probe* upsideDown = probeAt("upsideDown", log, KindEnemy, {0.0f, 2.0f, 0.0f});
     upsideDown->modelMatrix = glm::rotate(upsideDown->modelMatrix, glm::radians(180.0f), glm::vec3(1, 0, 0));
-    scene.objects = {upsideDown};
+    addObjects(scene, {upsideDown});
     const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.0f, 0.0f);
     EXPECT_NEAR(aim.y, 1.5f, 1e-5f);
 
-    scene.objects.push_back(probeAt("farAway", log, KindEnemy, {400.0f, 0.0f, 0.0f}));
+    addObjects(scene, {probeAt("farAway", log, KindEnemy, {400.0f, 0.0f, 0.0f})});
     EXPECT_NEAR(scene.nearestEnemy(0.0f, 0.0f, 0.0f).y, 1.5f, 1e-5f);
     EXPECT_EQ(scene.nearestEnemy(800.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
 }
 
 TEST_F(SceneTest, NearestEnemyWithoutEnemies)
 {
-    scene.objects = {probeAt("item", log, KindCoin, {0.0f, 0.0f, 0.0f})};
+    addObjects(scene, {probeAt("item", log, KindCoin, {0.0f, 0.0f, 0.0f})});
     EXPECT_EQ(scene.nearestEnemy(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
 }
 
@@ -182,10 +203,11 @@ TEST_F(SceneTest, DamageTrapFiresOneBookFromAboveItselfAtTheNearestEnemy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene fresh;
+        giveUndrawnModels(fresh);
         for (const glm::vec3& enemy : c.enemies)
-            fresh.objects.push_back(probeAt("enemy", log, KindEnemy, enemy));
+            addObjects(fresh, {probeAt("enemy", log, KindEnemy, enemy)});
         Trap* trap = placedDamageTrap(fresh, trapPosition);
-        fresh.objects.push_back(trap);
+        addObjects(fresh, {trap});
         trap->fireRequested = true;
 
         fresh.update();
@@ -235,7 +257,7 @@ TEST_F(SceneTest, SpawnedEnemyAppearsAtItsRoutesFirstWaypointWithTheBodyOfItsTyp
 {
     scene.spawnEnemy(ModelBoss, 2, 100);
     ASSERT_EQ(scene.objects.size(), 1u);
-    const Enemy& boss = *static_cast<Enemy*>(scene.objects[0]);
+    const Enemy& boss = *static_cast<Enemy*>(scene.objects[0].get());
     EXPECT_EQ(boss.kind, KindBoss);
     EXPECT_EQ(boss.health, 100);
     EXPECT_FLOAT_EQ(boss.modelOffset, 3.0f);
@@ -286,5 +308,20 @@ TEST(DropTableTest, BoundariesOfTheTableAndTheModelOfEachItem)
         const ItemDrop drop = dropForRoll(c.roll, c.cheat);
         EXPECT_EQ(drop.modelKey, c.modelKey) << c.roll << " cheat " << c.cheat;
         EXPECT_EQ(drop.kind, c.kind) << c.roll << " cheat " << c.cheat;
+    }
+}
+
+// A hit asks for its effect as 0 (a book on an enemy) or 1 (an enemy at the
+// brain); the effect starts as particle type 1 (fire) or 2 (smoke).
+TEST(HitEffectTest, EachRequestedHitStartsTheParticleTypeThatShowsIt)
+{
+    struct Case {
+        int hitEffect;
+        int particleType;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hitEffect);
+        EXPECT_EQ(particleTypeForHit(c.hitEffect), c.particleType);
     }
 }

@@ -56,22 +56,26 @@ TEST(EnemyRoutes, EverySpawnPointStartsAtItsRouteAndUnknownOnesWalkRouteZero)
     EXPECT_EQ(routeWaypoints(3)[2], glm::vec3(-17.04f, -3.78f, -23.0f));
 }
 
+// Only the loudspeaker ball rises as it walks.
 TEST(EnemyRoutes, ShapesByModelKeyWithTheTelevisionForAnyOtherKey)
 {
     struct Case {
         int modelKey;
         glm::vec3 halfExtents;
         float modelOffset;
+        bool bobbing;
     };
     const Case cases[] = {
-        {5, {0.7f, 0.8f, 0.5f}, 0.0f}, {6, {0.5f, 0.9f, 0.25f}, 0.0f}, {7, {0.5f, 0.4f, 0.5f}, 0.2f},
-        {8, {2.5f, 3.0f, 1.8f}, 3.0f}, {9, {2.5f, 3.0f, 1.8f}, 3.0f}, {0, {0.7f, 0.8f, 0.5f}, 0.0f},
+        {5, {0.7f, 0.8f, 0.5f}, 0.0f, false}, {6, {0.5f, 0.9f, 0.25f}, 0.0f, false},
+        {7, {0.5f, 0.4f, 0.5f}, 0.2f, true},  {8, {2.5f, 3.0f, 1.8f}, 3.0f, false},
+        {9, {2.5f, 3.0f, 1.8f}, 3.0f, false}, {0, {0.7f, 0.8f, 0.5f}, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modelKey);
         const EnemyShape shape = enemyShapeFor(c.modelKey);
         EXPECT_EQ(shape.halfExtents, c.halfExtents);
         EXPECT_EQ(shape.modelOffset, c.modelOffset);
+        EXPECT_EQ(shape.bobbing, c.bobbing);
     }
 }
 
