@@ -49,9 +49,10 @@ namespace {
 
 // How much more resident memory a match may end with than the first match
 // of its kind. What a match leaves behind without any leak (the allocators'
-// and the driver's caches settling) stays below this; a few hundred KiB kept
-// by every match pass it by the second round.
-constexpr long allowedGrowthKib = 1024;
+// and the driver's caches settling) stays below this (up to 1.3 MiB seen
+// between two matches of one kind); a few hundred KiB kept by every match
+// pass it within a round (2 MiB for 500 KiB a match).
+constexpr long allowedGrowthKib = 1536;
 // Ten frames a second of match time, drawn small: the soak looks for memory
 // that every frame keeps, not at pixels, and a window of this size keeps the
 // drawing to a few minutes a round on a software renderer.
