@@ -73,11 +73,6 @@ void putPlayerAt(Scene& scene, const glm::vec3& position)
     scene.player->body->setLinearVelocity(btVector3(0, 0, 0));
 }
 
-Trap* selectedPreview(const Scene& scene)
-{
-    return selectedTrap == 1 ? scene.slowTrapPreview.get() : scene.damageTrapPreview.get();
-}
-
 float floorHeightAt(const Scene& scene, const glm::vec2& spot)
 {
     const btVector3 from(spot.x, 40.0f, spot.y);
@@ -108,12 +103,12 @@ bool aimPreviewAt(Scene& scene, const glm::vec2& spot, float standHeight)
     for (int attempt = 0; attempt < 3; ++attempt) {
         putPlayerAt(scene, glm::vec3(stand.x, standHeight, stand.y));
         runSceneFrames(scene, 3 * framesPerSecond60 / 2); // lands and stands still
-        const glm::vec3 aimed = selectedPreview(scene)->position;
+        const glm::vec3 aimed = scene.selectedPreview()->position;
         if (aimed.y == trapNoSpotY)
             return false;
         stand += spot - glm::vec2(aimed.x, aimed.z);
     }
-    const glm::vec3 aimed = selectedPreview(scene)->position;
+    const glm::vec3 aimed = scene.selectedPreview()->position;
     return glm::distance(glm::vec2(aimed.x, aimed.z), spot) < 0.1f;
 }
 

@@ -40,9 +40,6 @@ void runSceneFrames(Scene& scene, int frames);
 // Moves the player's body to `position`, at rest and facing +z.
 void putPlayerAt(Scene& scene, const glm::vec3& position);
 
-// The preview of the trap selected by `selectedTrap`.
-Trap* selectedPreview(const Scene& scene);
-
 // Where a ray straight down through `spot` (x, z) meets the floor: its
 // height, or NaN where it meets nothing.
 float floorHeightAt(const Scene& scene, const glm::vec2& spot);

@@ -41,7 +41,7 @@ protected:
     int sceneFrame() { return ::sceneFrame(*scene); }
     void runSceneFrames(int frames) { ::runSceneFrames(*scene, frames); }
     void putPlayerAt(const glm::vec3& position) { ::putPlayerAt(*scene, position); }
-    Trap* selectedPreview() const { return ::selectedPreview(*scene); }
+    Trap* selectedPreview() const { return scene->selectedPreview(); }
     bool aimPreviewAt(const glm::vec2& spot, float standHeight)
     {
         return ::aimPreviewAt(*scene, spot, standHeight);

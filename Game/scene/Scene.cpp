@@ -402,7 +402,7 @@ void Scene::renderMainPass(const glm::mat4& projection, const glm::mat4& view)
         preview->draw(projection, view);
 }
 
-Trap* Scene::selectedPreview()
+Trap* Scene::selectedPreview() const
 {
     switch (selectedTrap) {
     case SlotSlowTrap:

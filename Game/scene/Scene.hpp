@@ -80,7 +80,7 @@ public:
     bool placeObject(int request);
     void spawnEnemy(int modelKey, int spawnPoint, int health);
     // The preview of the trap slot selected now, null while books are.
-    Trap* selectedPreview();
+    Trap* selectedPreview() const;
     // The kill power-up: every regular enemy leaves as killed; bosses stay.
     void killAllEnemies();
     // Drops an item where the killed enemy stood, chosen by a time-seeded roll.
