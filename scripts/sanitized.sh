@@ -10,7 +10,7 @@ sanitize_build="${QUILLMOOR_SANITIZE_BUILD:-$sanitize_root/build-sanitize}"
 
 # Leaks inside the GL driver, the window system and the other libraries we
 # only call are theirs; the suppressions name nothing of ours.
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$sanitize_root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
