@@ -8,9 +8,14 @@ sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # people working in one tree do not build into the same directory.
 sanitize_build="${QUILLMOOR_SANITIZE_BUILD:-$sanitize_root/build-sanitize}"
 
+# The __tls_get_addr hook is off: this sanitizer takes a thread-local block
+# that lands 16 bytes past a page for an old C library's header, and the
+# leak check then faults on the bogus range it read there (tests/sanitizer/
+# shows it). The leak check still scans those blocks as the dynamic
+# loader's allocations.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 # Leaks inside the GL driver, the window system and the other libraries we
 # only call are theirs; the suppressions name nothing of ours.
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$sanitize_root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
