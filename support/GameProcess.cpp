@@ -36,12 +36,6 @@ std::string runCommand(const std::string& command)
     return output;
 }
 
-std::string makeScratchDirectory()
-{
-    char pattern[] = "/tmp/quillmoor-e2e-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -98,14 +92,13 @@ testing::AssertionResult windowIsSized(GameProcess& game, int width, int height)
 
 GameProcess::GameProcess(const std::optional<std::string>& configText, bool trace, const std::string& missingFile,
                          const std::optional<std::string>& replacement)
-    : workDirectory(makeScratchDirectory())
 {
     makeGameTree(configText, missingFile, replacement);
     start({QUILLMOOR_BINARY, workDirectory, {}}, trace);
 }
 
 GameProcess::GameProcess(const std::optional<std::string>& configText, const GameLaunch& launch, bool trace)
-    : workDirectory(makeScratchDirectory()), launched(!launch.launcher.empty())
+    : launched(!launch.launcher.empty())
 {
     makeGameTree(configText, "", std::nullopt);
     if (!launched) {
@@ -134,7 +127,6 @@ void GameProcess::makeGameTree(const std::optional<std::string>& configText, con
 }
 
 GameProcess::GameProcess(const GameStart& how, bool trace)
-    : workDirectory(makeScratchDirectory())
 {
     start(how, trace);
 }
@@ -187,8 +179,6 @@ GameProcess::~GameProcess()
     if (traced) {
         EXPECT_EQ(driverErrors(standardError()), "") << "the driver reported errors";
     }
-    std::error_code ignored;
-    fs::remove_all(workDirectory, ignored);
 }
 
 unsigned long GameProcess::window(double timeoutSeconds)

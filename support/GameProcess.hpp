@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ScratchDirectory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -91,7 +93,8 @@ private:
     pid_t gamePid() const;
     bool waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const;
 
-    std::string workDirectory;
+    const ScratchFolder scratch{"quillmoor-e2e"};
+    const std::string workDirectory = scratch.root.string();
     bool traced = true;
     pid_t pid = -1; // of the started program until it has ended
     pid_t group = -1; // the process group the started program leads

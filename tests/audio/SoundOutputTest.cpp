@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -31,13 +30,10 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        mixFile = "/tmp/quillmoor-mix-" + std::to_string(getpid()) + ".raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
         resetInputState();
     }
-
-    void TearDown() override { std::remove(mixFile.c_str()); }
 
     // Waits until the driver has written `seconds` more of the mix. It writes
     // in real time on an idle machine, but a loaded one holds its thread
@@ -73,7 +69,8 @@ protected:
         return std::sqrt(sum / static_cast<double>(newest)) / 32768.0;
     }
 
-    std::string mixFile;
+    const ScratchFolder mixFolder{"quillmoor-mix"};
+    const std::string mixFile = (mixFolder.root / "mix.raw").string();
 };
 
 // Music stops for a new start, and only then: the mixer reports every halt of

@@ -1,4 +1,5 @@
 #include "support/GameProcess.hpp"
+#include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,22 +52,21 @@ class InstalledGame : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/quillmoor-installed-XXXXXX";
-        root = mkdtemp(pattern);
-        prefix = root / "odd 'prefix' $HOME & \"co\"";
+        installed = std::make_unique<ScratchFolder>("quillmoor-installed");
+        prefix = installed->root / "odd 'prefix' $HOME & \"co\"";
         installStatus = runQuietly({QUILLMOOR_CMAKE, "--install", QUILLMOOR_BUILD_DIR, "--prefix", prefix.string()});
         if (installStatus == 0)
             installStatus = runQuietly({QUILLMOOR_CMAKE, "--install", QUILLMOOR_BUILD_DIR, "--prefix",
                                         prefix.string(), "--component", "package-command"});
     }
 
-    static void TearDownTestSuite() { fs::remove_all(root); }
+    static void TearDownTestSuite() { installed.reset(); }
 
     void SetUp() override
     {
         ASSERT_EQ(installStatus, 0) << "cmake --install failed";
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch = root / ("run of " + name);
+        scratch = installed->root / ("run of " + name);
         elsewhere = scratch / "some other directory";
         home = scratch / "home of a 'player'";
         fs::create_directories(elsewhere);
@@ -95,7 +96,7 @@ protected:
         EXPECT_EQ(game.waitForExit(), 0) << game.standardError();
     }
 
-    inline static fs::path root;
+    inline static std::unique_ptr<ScratchFolder> installed;
     inline static fs::path prefix;
     inline static int installStatus = -1;
     fs::path scratch;

@@ -1,4 +1,5 @@
 #include "support/GameProcess.hpp"
+#include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
 #include "support/WholeFile.hpp"
 
@@ -17,8 +18,8 @@ namespace {
 // otherwise; the game's content must reach it unchanged all the same.
 TEST(LineEndings, ACheckoutThatTurnsTextToCrlfStillStartsTheMatch)
 {
-    std::string pattern = (fs::temp_directory_path() / "quillmoor-crlf-XXXXXX").string();
-    const fs::path checkout = fs::path(mkdtemp(pattern.data())) / "quillmoor";
+    const ScratchFolder scratch("quillmoor-crlf");
+    const fs::path checkout = scratch.root / "quillmoor";
     const std::string clone = "git clone -q --depth 1 -c core.autocrlf=true file://" +
                               std::string(QUILLMOOR_SOURCE_DIR) + " " + checkout.string();
     ASSERT_EQ(std::system(clone.c_str()), 0);
@@ -26,14 +27,11 @@ TEST(LineEndings, ACheckoutThatTurnsTextToCrlfStillStartsTheMatch)
     ASSERT_NE(readWholeFile(checkout / "README.md").find("\r\n"), std::string::npos);
     std::ofstream(checkout / "config.txt") << "width=800;\nheight=600;\nwindowed=true;\n";
 
-    {
-        GameProcess game({QUILLMOOR_BINARY, checkout.string(), {}});
-        ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
-        game.tapKey("Escape");
-        EXPECT_EQ(game.waitForExit(), 0);
-        EXPECT_EQ(game.standardError().find("damaged"), std::string::npos) << game.standardError();
-    }
-    fs::remove_all(checkout.parent_path());
+    GameProcess game({QUILLMOOR_BINARY, checkout.string(), {}});
+    ASSERT_TRUE(startMatchAndWait(game)) << game.standardError();
+    game.tapKey("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.standardError().find("damaged"), std::string::npos) << game.standardError();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/GameProcess.hpp"
 #include "support/PictureFile.hpp"
 #include "support/PngVariants.hpp"
+#include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,13 @@ const std::string shownLayout = "palette-4-trns-adam7.png";
 // project's files, except the files given, which are copies of others.
 class GameTree {
 public:
-    explicit GameTree(const std::map<fs::path, fs::path>& replacements)
+    explicit GameTree(const std::map<fs::path, fs::path>& replacements) : scratch("quillmoor-pictures")
     {
-        char pattern[] = "/tmp/quillmoor-pictures-XXXXXX";
-        root = mkdtemp(pattern);
-        std::ofstream(root / "config.txt") << "width=800;\nheight=450;\n";
-        mirror(projectTree, root / "Quillmoor", "", replacements);
+        std::ofstream(root() / "config.txt") << "width=800;\nheight=450;\n";
+        mirror(projectTree, root() / "Quillmoor", "", replacements);
     }
-    ~GameTree() { fs::remove_all(root); }
-    GameTree(const GameTree&) = delete;
-    GameTree& operator=(const GameTree&) = delete;
 
-    fs::path root;
+    const fs::path& root() const { return scratch.root; }
 
 private:
     static void mirror(const fs::path& source, const fs::path& target, const fs::path& relative,
@@ -57,6 +53,8 @@ private:
                 fs::create_symlink(entry.path(), target / name);
         }
     }
+
+    const ScratchFolder scratch;
 };
 
 // Every picture of the game's tree, below the Quillmoor folder, in order.
@@ -116,28 +114,17 @@ CoarsePicture titleOf(GameProcess& game)
     return coarsePicture(game.screenshot("title"));
 }
 
-class PicturesOfEveryLayout : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillmoor-layouts-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
-};
-
 // Every picture of the game replaced by one of another colour type, bit depth
 // or interlace: the game starts, plays and quits as with its own, the driver
 // reports no error, and the title shows the same as the same pixels stored
 // as plain RGBA.
-TEST_F(PicturesOfEveryLayout, StandInForEveryGamePictureAndShow)
+TEST(PicturesOfEveryLayout, StandInForEveryGamePictureAndShow)
 {
-    const GameTree layouts(layoutsInPlace(folder));
+    const ScratchFolder pictures("quillmoor-layouts");
+    const GameTree layouts(layoutsInPlace(pictures.root));
     CoarsePicture layoutTitle;
     {
-        GameProcess game(GameStart{QUILLMOOR_BINARY, layouts.root.string(), {}});
+        GameProcess game(GameStart{QUILLMOOR_BINARY, layouts.root().string(), {}});
         layoutTitle = titleOf(game);
         game.tapKey("space");
         ASSERT_TRUE(game.waitForTrace("Match playable.", loadSeconds)) << game.standardError();
@@ -146,8 +133,8 @@ TEST_F(PicturesOfEveryLayout, StandInForEveryGamePictureAndShow)
         EXPECT_EQ(game.waitForExit(), 0) << game.standardError();
     }
 
-    const GameTree plain(std::map<fs::path, fs::path>{{titlePicture, plainTitlePicture(folder)}});
-    GameProcess game(GameStart{QUILLMOOR_BINARY, plain.root.string(), {}});
+    const GameTree plain(std::map<fs::path, fs::path>{{titlePicture, plainTitlePicture(pictures.root)}});
+    GameProcess game(GameStart{QUILLMOOR_BINARY, plain.root().string(), {}});
     const CoarsePicture plainTitle = titleOf(game);
     game.tapKey("Escape");
     EXPECT_EQ(game.waitForExit(), 0) << game.standardError();

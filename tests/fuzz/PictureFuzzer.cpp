@@ -5,6 +5,7 @@
 // picture has a size and exactly one pixel of each row for each column.
 
 #include "content/PictureFiles.hpp"
+#include "support/ScratchDirectory.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,17 +29,6 @@ void require(bool holds, const char* what)
 // this process's own, removed when the run ends.
 class InputFile {
 public:
-    InputFile()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmoor-picture-fuzz-XXXXXX").string();
-        require(mkdtemp(pattern.data()) != nullptr, "no folder for the input file");
-        folder = pattern;
-        path = (folder / "input.png").string();
-    }
-    ~InputFile() { std::filesystem::remove_all(folder); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
     void write(const uint8_t* data, size_t size) const
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -46,8 +36,8 @@ public:
         require(file.good(), "the input file could not be written");
     }
 
-    std::filesystem::path folder;
-    std::string path;
+    const ScratchFolder folder{"quillmoor-picture-fuzz"};
+    const std::string path = (folder.root / "input.png").string();
 };
 
 void checkDecoded(const DecodedPicture& picture, int channels)

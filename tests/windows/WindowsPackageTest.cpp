@@ -1,6 +1,7 @@
 #include "hud/Hud.hpp"
 #include "support/GameProcess.hpp"
 #include "support/PictureFile.hpp"
+#include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
 #include "support/WindowsShortcut.hpp"
 
@@ -69,12 +70,6 @@ fs::path packageFile(const std::string& suffix)
     return {};
 }
 
-fs::path makeScratchFolder(const std::string& name)
-{
-    std::string pattern = (fs::temp_directory_path() / ("quillmoor-" + name + "-XXXXXX")).string();
-    return mkdtemp(pattern.data());
-}
-
 // The environment every Wine process of these tests runs in: one prefix,
 // Wine's own messages off, and no prompt to install its .NET or HTML parts.
 std::vector<std::pair<std::string, std::string>> wineEnvironment(const fs::path& prefix)
@@ -95,49 +90,41 @@ std::string wineCommand(const fs::path& prefix, const std::string& command)
 // some 700 MB, removed when it goes.
 class WinePrefix {
 public:
-    explicit WinePrefix(const std::string& name) : folder(makeScratchFolder(name))
+    explicit WinePrefix(const std::string& name) : scratch("quillmoor-" + name)
     {
-        commandStatus(wineCommand(folder, "wineboot -i >/dev/null 2>&1; wineserver -w"));
+        commandStatus(wineCommand(folder(), "wineboot -i >/dev/null 2>&1; wineserver -w"));
     }
-    ~WinePrefix()
-    {
-        commandStatus(wineCommand(folder, "wineserver -k >/dev/null 2>&1"));
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    // The server stops before its folder goes.
+    ~WinePrefix() { commandStatus(wineCommand(folder(), "wineserver -k >/dev/null 2>&1")); }
     WinePrefix(const WinePrefix&) = delete;
     WinePrefix& operator=(const WinePrefix&) = delete;
 
-    const fs::path folder;
+    const fs::path& folder() const { return scratch.root; }
+
+private:
+    const ScratchFolder scratch;
 };
 
 // The prefix the zip's tests share, made on first use and gone at exit.
 const fs::path& sharedPrefix()
 {
     static const WinePrefix prefix("wine");
-    return prefix.folder;
+    return prefix.folder();
 }
 
 // The zip unpacked into a fresh folder of its own; the game's folder inside.
 class UnpackedZip {
 public:
-    UnpackedZip() : scratch(makeScratchFolder("zip"))
+    UnpackedZip() : scratch("quillmoor-zip")
     {
         const fs::path zip = packageFile("-windows-x64.zip");
         if (zip.empty())
             return;
-        commandStatus("unzip -q " + quoted(zip.string()) + " -d " + quoted(scratch.string()));
-        for (const auto& entry : fs::directory_iterator(scratch))
+        commandStatus("unzip -q " + quoted(zip.string()) + " -d " + quoted(scratch.root.string()));
+        for (const auto& entry : fs::directory_iterator(scratch.root))
             if (entry.is_directory())
                 folder = entry.path();
     }
-    ~UnpackedZip()
-    {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
-    UnpackedZip(const UnpackedZip&) = delete;
-    UnpackedZip& operator=(const UnpackedZip&) = delete;
 
     void writeConfig(const std::string& text) const { std::ofstream(folder / "config.txt") << text; }
 
@@ -147,7 +134,7 @@ public:
         return {"wine", folder.string(), wineEnvironment(sharedPrefix()), {"quillmoor.exe"}};
     }
 
-    fs::path scratch;
+    const ScratchFolder scratch;
     fs::path folder;
 };
 
@@ -387,7 +374,7 @@ protected:
 
     fs::path setup = packageFile("-setup.exe");
     WinePrefix wine{"installer"};
-    const fs::path& prefix = wine.folder;
+    const fs::path& prefix = wine.folder();
 };
 
 TEST_F(WindowsInstaller, InstallsPerUserStartsFromItsShortcutAndUninstallsAllButConfig)
