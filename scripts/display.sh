@@ -3,10 +3,11 @@
 # started here. Sourced (by the scripts that run GL code): ensure_display
 # starts one when DISPLAY is unset, exports DISPLAY and stops it on exit.
 # Run as a program (tools/corrupt-check does, one display per worker): it
-# becomes a fresh virtual display and writes its number on standard output.
+# becomes a fresh virtual display, with any further options of Xvfb's given
+# to it, and writes its number on standard output.
 
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
-  exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null
+  exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp "$@" 2>/dev/null
 fi
 
 display_program="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/display.sh"

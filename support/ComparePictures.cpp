@@ -5,7 +5,8 @@
 // pixels is at most 0.5% on average and more than 6% at no more than 0.5% of
 // the pixels: two rasterisers may place an edge or round a blend a little
 // differently, never more. Alpha is left out: the window does not show it.
-// Exits 1 when a picture does not match or has no twin.
+// Exits 1 when a picture does not match or has no twin, or when there is
+// none to compare (the drawing tests kept no picture).
 
 #include "support/PictureFile.hpp"
 
@@ -101,5 +102,9 @@ int main(int argc, char** argv)
     std::printf("%zu pictures compared: largest mean difference %.4f, largest share of pixels apart %.4f; %d "
                 "failed\n",
                 referenceNames.size(), worst.mean, worst.share, failures);
+    if (referenceNames.empty()) {
+        std::printf("no pictures to compare in %s\n", reference.string().c_str());
+        return 1;
+    }
     return failures == 0 ? 0 : 1;
 }

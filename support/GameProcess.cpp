@@ -6,10 +6,13 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,25 @@ std::string driverErrors(const std::string& trace)
     return errors;
 }
 
+// A signal's name as the system writes it, such as "SIGPIPE".
+std::string signalName(int signalNumber)
+{
+    const char* abbreviation = sigabbrev_np(signalNumber);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signalNumber);
+}
+
+// The last `count` lines of a text.
+std::string lastLines(const std::string& text, int count)
+{
+    std::size_t start = text.size();
+    for (int line = 0; line <= count; ++line) {
+        start = start > 0 ? text.rfind('\n', start - 1) : std::string::npos;
+        if (start == std::string::npos)
+            return text;
+    }
+    return text.substr(start + 1);
+}
+
 } // namespace
 
 void pauseSeconds(double seconds)
@@ -102,12 +124,12 @@ GameProcess::GameProcess(const std::optional<std::string>& configText, const Gam
 {
     makeGameTree(configText, "", std::nullopt);
     if (!launched) {
-        start({QUILLMOOR_BINARY, workDirectory, launch.environment}, trace);
+        start({QUILLMOOR_BINARY, workDirectory, launch.environment, {}, launch.streams}, trace);
         return;
     }
     std::vector<std::string> arguments(launch.launcher.begin() + 1, launch.launcher.end());
     arguments.push_back(QUILLMOOR_BINARY);
-    start({launch.launcher.front(), workDirectory, launch.environment, arguments}, trace);
+    start({launch.launcher.front(), workDirectory, launch.environment, arguments, launch.streams}, trace);
 }
 
 void GameProcess::makeGameTree(const std::optional<std::string>& configText, const std::string& missingFile,
@@ -140,6 +162,14 @@ void GameProcess::start(const GameStart& how, bool trace)
     for (const std::string& argument : how.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The reading end closes before the program starts, so every write to
+    // the pipe fails as one to a reader that has exited.
+    int gonePipe[2] = {-1, -1};
+    if (how.streams != GameStreams::Files) {
+        if (pipe2(gonePipe, O_CLOEXEC) != 0)
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        close(gonePipe[0]);
+    }
     pid = fork();
     // Both sides set the group, so that it exists whichever runs first.
     if (pid > 0) {
@@ -150,10 +180,16 @@ void GameProcess::start(const GameStart& how, bool trace)
         setpgid(0, 0);
         if (chdir(how.directory.c_str()) != 0)
             _exit(120);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = how.streams == GameStreams::Files
+                            ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                            : gonePipe[1];
+        const int err = how.streams == GameStreams::BothToGonePipe
+                            ? gonePipe[1]
+                            : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // As a shell starts it, whatever the test runner does with the signal.
+        std::signal(SIGPIPE, SIG_DFL);
         if (trace)
             setenv("QUILLMOOR_TRACE", "1", 1);
         else
@@ -166,6 +202,8 @@ void GameProcess::start(const GameStart& how, bool trace)
         execvp(how.program.c_str(), argv.data());
         _exit(121);
     }
+    if (gonePipe[1] >= 0)
+        close(gonePipe[1]);
 }
 
 GameProcess::~GameProcess()
@@ -251,6 +289,7 @@ void GameProcess::requestClose()
 
 void GameProcess::sendSignal(int signalNumber)
 {
+    signalsSent.push_back(signalNumber);
     if (running())
         kill(pid, signalNumber);
 }
@@ -279,9 +318,24 @@ bool GameProcess::running()
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
-        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        noteEnd(status);
     }
     return pid > 0;
+}
+
+// The exit status as a shell gives it (128 and the number for a signal); an
+// end on a signal that the test did not send is a failure of its own.
+void GameProcess::noteEnd(int status)
+{
+    if (WIFEXITED(status)) {
+        exitStatus = WEXITSTATUS(status);
+        return;
+    }
+    const int signalNumber = WTERMSIG(status);
+    exitStatus = 128 + signalNumber;
+    if (std::find(signalsSent.begin(), signalsSent.end(), signalNumber) == signalsSent.end())
+        ADD_FAILURE() << "the game ended on " << signalName(signalNumber) << "; the trace's last lines:\n"
+                      << lastLines(standardError(), 10);
 }
 
 std::optional<int> GameProcess::waitForExit(double timeoutSeconds)

@@ -10,6 +10,12 @@
 #include <utility>
 #include <vector>
 
+// Where the started program's console lines (standard output) and trace
+// (standard error) go: to files in its directory, which standardOutput() and
+// standardError() read, or into a pipe whose reader has already gone, as
+// `quillmoor | head -n 1` leaves it once head has its line.
+enum class GameStreams { Files, OutputToGonePipe, BothToGonePipe };
+
 // How to start a program that runs the game: the program, the directory it
 // starts in, the environment variables set over the test's own and over the
 // trace and debug context settings below, and the program's arguments (such
@@ -19,6 +25,7 @@ struct GameStart {
     std::string directory;
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<std::string> arguments = {};
+    GameStreams streams = GameStreams::Files;
 };
 
 // How the real game is started in its scratch directory: through a launcher
@@ -28,6 +35,7 @@ struct GameStart {
 struct GameLaunch {
     std::vector<std::string> launcher;
     std::vector<std::pair<std::string, std::string>> environment;
+    GameStreams streams = GameStreams::Files;
 };
 
 // The real quillmoor binary, started in a fresh temporary directory that
@@ -35,7 +43,8 @@ struct GameLaunch {
 // test never touches the project itself. Driven with real X input. It runs
 // with a debug GL context unless its environment sets QUILLMOOR_GL_DEBUG
 // otherwise; with tracing on, a driver error on the trace fails the test when
-// the process object goes.
+// the process object goes. A program that ends on a signal the test did not
+// send fails the test, naming the signal and showing the trace's last lines.
 class GameProcess {
 public:
     // Starts the game; without config text no config.txt is written. With
@@ -70,6 +79,7 @@ public:
     // Asks the window to close the way a window manager's close button does.
     void requestClose();
     // Sends a signal to the game, as a terminal's Ctrl+C or a kill would.
+    // An end on this signal is then the test's own doing.
     void sendSignal(int signalNumber);
 
     // Screenshot of the window as a PNG file; returns its path.
@@ -90,6 +100,7 @@ private:
                       const std::optional<std::string>& replacement);
     void start(const GameStart& how, bool trace);
     bool running();
+    void noteEnd(int status);
     pid_t gamePid() const;
     bool waitForText(const std::string& file, const std::string& text, double timeoutSeconds) const;
 
@@ -100,6 +111,7 @@ private:
     pid_t group = -1; // the process group the started program leads
     bool launched = false; // the game is a child of the started program
     std::optional<int> exitStatus;
+    std::vector<int> signalsSent;
     unsigned long windowId = 0;
 };
 

@@ -11,15 +11,17 @@ int main()
     prepareProcess();
     const Config config = readConfigFile();
 
-    Game game(config);
-    screenWidth = game.width;
-    screenHeight = game.height;
+    {
+        Game game(config);
+        screenWidth = game.width;
+        screenHeight = game.height;
 
-    catchQuitSignals();
-    game.init();
-    game.run();
+        catchQuitSignals();
+        game.init();
+        game.run();
 
-    glfwTerminate();
+        glfwTerminate();
+    } // ~Game closes the sound
     // The last word of a normal end, after the whole teardown: a trace that
     // stops before it shows a game that was killed or crashed on the way out.
     debugTrace("Game over: quit normally.");

@@ -4,7 +4,8 @@
 // source file of its own (PlatformLinux.cpp, PlatformWindows.cpp); the rest
 // of the game is the same everywhere.
 
-// Prepares the process before anything else runs (the allocator on Linux).
+// Prepares the process before anything else runs (on Linux the allocator,
+// and a write to a closed pipe fails instead of ending the game).
 void prepareProcess();
 
 // Ctrl+C, a polite kill and closing the console end the game the way the

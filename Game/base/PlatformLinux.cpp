@@ -40,6 +40,11 @@ void prepareProcess()
     // and in a second arena their memory would stay with the process instead
     // of serving the next.
     mallopt(M_ARENA_MAX, 1);
+    // A reader of the console lines that goes away (`quillmoor | head -n 1`),
+    // or a socket that a library writes to closing under it, must not end
+    // the game: such a write fails with EPIPE instead, which the console
+    // lines and the trace let pass and the libraries handle as any error.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void catchQuitSignals()

@@ -82,7 +82,8 @@ class StuckAudioLibrary : public testing::TestWithParam<StuckCall> {};
 
 // The sound library stops answering while it opens or while it closes: the
 // game reaches its title and its loop all the same, quits with 0, and says
-// on the trace that it went on without the sound.
+// on the trace that it went on without the sound. The trace's last word is
+// still the normal end, written once the sound has been given up on.
 TEST_P(StuckAudioLibrary, NeitherHoldsTheStartNorTheExit)
 {
     const GameLaunch launch{{},
@@ -93,7 +94,11 @@ TEST_P(StuckAudioLibrary, NeitherHoldsTheStartNorTheExit)
     ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
     game.tapKey("Escape");
     EXPECT_EQ(game.waitForExit(), 0) << game.standardError();
-    EXPECT_NE(game.standardError().find(GetParam().trace), std::string::npos) << game.standardError();
+    const std::string trace = game.standardError();
+    EXPECT_NE(trace.find(GetParam().trace), std::string::npos) << trace;
+    const std::string normalEnd = "Game over: quit normally.\n";
+    ASSERT_GE(trace.size(), normalEnd.size()) << trace;
+    EXPECT_EQ(trace.substr(trace.size() - normalEnd.size()), normalEnd) << trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(

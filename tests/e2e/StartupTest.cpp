@@ -84,6 +84,36 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingContent{"Content/Models/Brain/brain.obj",
                                    "Could not load the scene. Please restart and try again."}));
 
+struct GonePipeCase {
+    GameStreams streams;
+    const char* name;
+};
+
+void PrintTo(const GonePipeCase& gone, std::ostream* out)
+{
+    *out << gone.name;
+}
+
+class GoneReader : public testing::TestWithParam<GonePipeCase> {};
+
+// `quillmoor | head -n 1`: the reader of the console lines has gone before
+// the game writes its first one. Each write fails instead of ending the game,
+// which plays on: it reaches the title, prints its line for F9 in the match
+// into the pipe, and quits with 0 on Escape.
+TEST_P(GoneReader, TheGamePlaysOnAndQuitsNormally)
+{
+    GameProcess game(std::string("width=640;\nheight=480;\n"), GameLaunch{{}, {}, GetParam().streams});
+    startMatch(game);
+    game.tapKey("F9");
+    pauseSeconds(0.5);
+    quit(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, GoneReader,
+    testing::Values(GonePipeCase{GameStreams::OutputToGonePipe, "console lines into the pipe"},
+                    GonePipeCase{GameStreams::BothToGonePipe, "console lines and trace into the pipe"}));
+
 TEST(Startup, WindowManagerCloseQuits)
 {
     GameProcess game(std::string("width=640;\nheight=480;\n"));

@@ -1,6 +1,9 @@
 // Runs a leak check while many threads hold dynamic thread-local storage, as
 // the tests do at exit with the GL driver's and the sound library's threads
-// still alive. Exits 0 only when the check ran to its end and found nothing.
+// still alive. Exits 0 only when a first check found the one block left
+// leaking on purpose (so leak checking is on and works with the threads
+// about) and, that block freed, the last check ran to its end and found
+// nothing.
 //
 // Each small dynamic thread-local block is a heap allocation, and some land
 // 16 bytes past a page boundary. The sanitizer's __tls_get_addr hook takes
@@ -14,7 +17,9 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -34,6 +39,18 @@ void* holdThreadLocalBlock(void* argument) {
     threads->bumpCounter();
     pthread_barrier_wait(&threads->allHoldTheirBlock);
     pthread_barrier_wait(&threads->checkDone);
+    return nullptr;
+}
+
+// The planted leak: its address is kept only with its bits flipped, where
+// the leak check cannot see a pointer to it.
+std::uintptr_t hiddenBlock = 0;
+
+// On a thread of its own, so no register or stack slot of the main thread
+// keeps the address either; the thread is gone before the check.
+void* plantLeak(void*)
+{
+    hiddenBlock = ~reinterpret_cast<std::uintptr_t>(std::malloc(64));
     return nullptr;
 }
 
@@ -60,6 +77,16 @@ int main(int argc, char** argv) {
     std::vector<pthread_t> ids(threadCount);
     for (pthread_t& id : ids) pthread_create(&id, nullptr, holdThreadLocalBlock, &threads);
     pthread_barrier_wait(&threads.allHoldTheirBlock);
+
+    pthread_t planter;
+    pthread_create(&planter, nullptr, plantLeak, nullptr);
+    pthread_join(planter, nullptr);
+    if (__lsan_do_recoverable_leak_check() == 0) {
+        std::fputs("the leak check missed the planted leak: is leak detection off?\n", stderr);
+        return 1;
+    }
+    std::puts("the planted leak was found");
+    std::free(reinterpret_cast<void*>(~hiddenBlock));
 
     // Ends the process with an error when the check fails or finds a leak.
     __lsan_do_leak_check();
