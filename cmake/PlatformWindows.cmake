@@ -1,6 +1,6 @@
 # The Windows build, cross-compiled on Debian by scripts/windows: every
-# library static from the prefix it built, pictures decoded by libpng, and
-# one quillmoor.exe that needs no DLL beyond Windows' own.
+# library static from the prefix it built, and one quillmoor.exe that needs
+# no DLL beyond Windows' own.
 set(GLEW_USE_STATIC_LIBS ON)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
@@ -12,10 +12,7 @@ set(GLM_INCLUDE_DIR ${CMAKE_BINARY_DIR}/glm-include)
 file(MAKE_DIRECTORY ${GLM_INCLUDE_DIR})
 file(CREATE_LINK ${debian_glm_parent}/glm ${GLM_INCLUDE_DIR}/glm SYMBOLIC)
 
-set(quillmoor_platform_sources
-  Game/base/PlatformWindows.cpp
-  Game/content/PictureFilesPng.cpp)
-set(quillmoor_platform_include_directories "")
+set(quillmoor_platform_sources Game/base/PlatformWindows.cpp)
 set(quillmoor_platform_libraries SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 # The game starts from its own main; SDL is only the sound's way out.
 add_compile_definitions(SDL_MAIN_HANDLED)

@@ -9,7 +9,8 @@ packages_of() {
 }
 
 # Installs GROUP's packages that are not installed yet; quick when all are.
-# Without root it names them, says who needs them (WHO) and fails.
+# Without root it names them, says who needs them (WHO) and fails: it returns
+# a status and leaves stopping to the caller, whose shell this is.
 install_packages() {
   local group=$1 who=$2
   local missing=() package status
@@ -22,7 +23,7 @@ install_packages() {
   if [[ $(id -u) -ne 0 ]]; then
     echo "These packages are missing for $who. Install them with:" >&2
     echo "  sudo apt-get update && sudo $command" >&2
-    exit 1
+    return 1
   fi
   export DEBIAN_FRONTEND=noninteractive
   $command || { apt-get update -qq && $command; }

@@ -2,7 +2,7 @@
 
 #include "content/PictureFiles.hpp"
 
-#include <IL/il.h>
+#include <png.h>
 
 #include <cassert>
 #include <utility>
@@ -24,14 +24,16 @@ std::optional<Picture> readPicture(const std::string& path, PixelFormat format, 
 bool writePicture(const std::string& path, const Picture& picture)
 {
     assert(picture.channels == 4);
-    ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ilTexImage(picture.width, picture.height, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE,
-               const_cast<std::uint8_t*>(picture.pixels.data()));
-    ilRegisterOrigin(IL_ORIGIN_LOWER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    const bool saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-    ilDeleteImage(image);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(picture.width);
+    image.height = png_uint_32(picture.height);
+    image.format = PNG_FORMAT_RGBA;
+    // A negative stride has libpng take the rows from the last in memory to
+    // the first: the picture's top row, last in memory, is the file's first.
+    const png_int_32 bottomUpStride = -png_int_32(picture.width) * 4;
+    const bool saved =
+        png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), bottomUpStride, nullptr) != 0;
+    png_image_free(&image);
     return saved;
 }

@@ -32,11 +32,11 @@ enum class PixelFormat { Rgb, Rgba };
 // seen (y grows downwards).
 enum class FirstRow { Bottom, Top };
 
-// Decodes a picture file with DevIL into the format and row order asked for;
-// nothing when the file is missing or DevIL cannot decode it.
+// Decodes a picture file as the game does, into the format and row order
+// asked for; nothing when the file is missing or cannot be decoded.
 std::optional<Picture> readPicture(const std::string& path, PixelFormat format, FirstRow firstRow);
 
 // Writes an RGBA picture whose bottom row comes first (as GL reads pixels) to
 // a PNG file that shows it upright, replacing any file there; false when
-// DevIL cannot write it.
+// libpng cannot write it.
 bool writePicture(const std::string& path, const Picture& picture);

@@ -12,9 +12,11 @@ struct DecodedPicture {
     std::vector<unsigned char> pixels;
 };
 
-// Reads and decodes one picture file now into 8-bit rows of `channels` (3 for
-// RGB, 4 for RGBA), bottom or top row first. Callable from any thread: the
-// image library serves one thread at a time.
+// Reads and decodes one PNG file now with libpng into 8-bit rows of
+// `channels` (3 for RGB, 4 for RGBA), bottom or top row first: every colour
+// type and bit depth, interlaced or not, with palette transparency as alpha
+// and 16-bit samples cut to their high byte. Callable from any thread; the
+// game's pictures are all PNG files.
 DecodedPicture decodePicture(const std::string& path, int channels, bool bottomRowFirst);
 // The same as the GL takes it: RGBA, bottom row first.
 inline DecodedPicture decodePicture(const std::string& path)

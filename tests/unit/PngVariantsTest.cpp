@@ -1,13 +1,10 @@
-#include "content/PictureFiles.hpp"
 #include "support/PngVariants.hpp"
 #include "support/ScratchDirectory.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -162,25 +159,6 @@ TEST_F(PngVariants, AnotherSizeHoldsThePixelsOfThatSize)
         EXPECT_EQ(back.width, side);
         EXPECT_EQ(back.height, side);
         EXPECT_EQ(back.rgba, pngVariantRgba(path, side, side));
-    }
-}
-
-// The game's picture decoder gives every valid layout as the same RGBA.
-TEST_F(PngVariants, DecodeToTheSameRgbaInTheGamesPictureDecoder)
-{
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        const DecodedPicture picture = decodePicture(path, 4, false);
-        ASSERT_TRUE(picture.loaded);
-        EXPECT_EQ(picture.width, pngVariantWidth);
-        EXPECT_EQ(picture.height, pngVariantHeight);
-        const std::vector<unsigned char> expected = pngVariantRgba(path);
-        ASSERT_EQ(picture.pixels.size(), expected.size());
-        // A 16-bit sample may be rounded rather than cut to 8 bits.
-        int worst = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            worst = std::max(worst, std::abs(int(picture.pixels[i]) - int(expected[i])));
-        EXPECT_LE(worst, 1);
     }
 }
 

@@ -1,6 +1,4 @@
-#include "content/PngDecoder.hpp"
-
-#include "base/DebugTrace.hpp"
+#include "content/PictureFiles.hpp"
 
 #include <png.h>
 
@@ -15,17 +13,15 @@ namespace {
 // no GL driver takes a texture larger.
 constexpr png_uint_32 largestPictureSide = 16384;
 
-// A damaged file is the caller's to report; libpng's own words go to the trace.
-[[noreturn]] void stopOnError(png_structp png, png_const_charp message)
+// A damaged file is the caller's to report, in one line that names it;
+// libpng's own words on it, and its warnings on chunks it passes over, go
+// nowhere (libpng would print them to the console otherwise).
+[[noreturn]] void stopOnError(png_structp png, png_const_charp)
 {
-    debugTrace(std::string("libpng: ") + message);
     png_longjmp(png, 1);
 }
 
-void traceWarning(png_structp, png_const_charp message)
-{
-    debugTrace(std::string("libpng: ") + message);
-}
+void ignoreWarning(png_structp, png_const_charp) {}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -86,13 +82,13 @@ bool readRows(png_structp png, png_infop info, std::FILE* file, int channels, bo
 
 } // namespace
 
-DecodedPicture decodePngPicture(const std::string& path, int channels, bool bottomRowFirst)
+DecodedPicture decodePicture(const std::string& path, int channels, bool bottomRowFirst)
 {
     DecodedPicture picture;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return picture;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, traceWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
     picture.loaded = info != nullptr && readRows(png, info, file.get(), channels, bottomRowFirst, picture, rows);
