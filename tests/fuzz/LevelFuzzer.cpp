@@ -13,9 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // One importer for the whole run: building it anew for each input would
-    // cost more than most imports.
-    static Assimp::Importer importer;
+    // An importer of the input's own, gone with its scene before the input
+    // ends: what the input allocated and freed is then its own alone, which
+    // the fuzzer's leak check after each input relies on.
+    Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, levelImportFlags, "obj");
     deleteCollisionShape(createLevelShape(scene, "level mesh"));
     return 0;

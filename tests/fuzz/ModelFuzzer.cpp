@@ -52,11 +52,11 @@ void checkVertexData(const Model& model, const Model::VertexData& vertices)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // One model for the whole run: building the model library's importer
-    // anew for each input would cost more than most imports.
-    static Model model;
-    if (model.importer == nullptr)
-        model.importer = std::make_unique<Assimp::Importer>();
+    // A model and an importer of the input's own, gone with its scene before
+    // the input ends: what the input allocated and freed is then its own
+    // alone, which the fuzzer's leak check after each input relies on.
+    Model model;
+    model.importer = std::make_unique<Assimp::Importer>();
     const char* format = size > 0 && data[0] == '<' ? "dae" : "obj";
     const aiScene* scene = model.importer->ReadFileFromMemory(data, size, modelImportFlags, format);
     if (scene == nullptr)
