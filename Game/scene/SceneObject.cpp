@@ -5,6 +5,7 @@
 #include "render/Light.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,8 +27,6 @@ const char* const uniformBias = "bias";
 constexpr float objectAlpha = 0.5f;
 constexpr float areaAlpha = 0.1f;
 constexpr float itemShadowBias = 0.005f;
-constexpr float slowTrapAreaScale = 4.0f;  // world units across the floor
-constexpr float damageTrapAreaScale = 6.0f;
 constexpr float areaHeightScale = 2.0f;
 constexpr float degreesToRadians = 0.017453292f;
 
@@ -40,8 +39,9 @@ void uploadMatrix(GLint location, const glm::mat4& matrix)
 
 float shadowBias(int kind)
 {
+    if (const TrapType* trap = findTrapType(kind))
+        return trap->shadowBias;
     switch (kind) {
-    case KindSlowTrap:
     case KindCoin:
     case KindHealthPowerUp:
     case KindMoneyPowerUp:
@@ -54,7 +54,7 @@ float shadowBias(int kind)
 
 glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType)
 {
-    const float across = trapType == KindSlowTrap ? slowTrapAreaScale : damageTrapAreaScale;
+    const float across = trapTypeOf(trapType).areaRadius;
     return glm::scale(modelMatrix, glm::vec3(across, areaHeightScale, across));
 }
 
