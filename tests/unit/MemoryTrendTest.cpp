@@ -57,6 +57,9 @@ TEST(MemoryTrend, SlopeIsTheLeakPerMatchPlayedAndAOneTimeStepIsTakenOut)
         {"every match keeps 64 KiB, 20 matches", {20, 64.0}, 64.0, 0, 4.0},
         {"one kind keeps 64 KiB a match, 20 matches", {20, 64.0, 2}, 16.0, 0, 4.0},
         {"settled once mid-round", {20, 0.0, -1, 11, settlingKib}, 0.0, 11, 4.0},
+        // Two rounds alone cannot tell a step between them from a slope: the
+        // soak plays more rounds when it sees one.
+        {"settled once between two rounds", {8, 0.0, -1, 5, settlingKib}, settlingKib / 4.0, 0, 10.0},
         {"settled once between rounds, three rounds", {12, 0.0, -1, 9, settlingKib}, 0.0, 9, 8.0},
         {"keeps 64 KiB a match and settled once", {20, 64.0, -1, 7, settlingKib}, 64.0, 7, 4.0},
     };
