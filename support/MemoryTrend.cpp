@@ -131,9 +131,9 @@ KindTrend kindTrend(const std::vector<MemoryReading>& readings, int kind, int st
     return trend;
 }
 
-} // namespace
-
-MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindCount)
+// The line through every reading given, with its step placed where it fits
+// best when a step is allowed.
+MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kindCount, bool stepAllowed)
 {
     MemoryTrend trend;
     LineFit best = fitLine(readings, kindCount, 0);
@@ -142,7 +142,7 @@ MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindC
     int lastNumber = 0;
     for (const MemoryReading& reading : readings)
         lastNumber = std::max(lastNumber, reading.number);
-    for (int stepBefore = 2; stepBefore <= lastNumber; ++stepBefore) {
+    for (int stepBefore = 2; stepAllowed && stepBefore <= lastNumber; ++stepBefore) {
         const LineFit stepped = fitLine(readings, kindCount, stepBefore);
         if (stepped.solved && readings.size() > stepped.coefficients.size() &&
             stepped.squaredResiduals < best.squaredResiduals) {
@@ -155,8 +155,59 @@ MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindC
     trend.slopeSpread = std::sqrt(best.slopeVariance);
     trend.step = trend.stepBefore > 0 ? best.coefficients.back() : 0.0;
     const std::size_t freedom = readings.size() - best.coefficients.size();
-    trend.residualSpread = freedom > 0 ? std::sqrt(best.squaredResiduals / double(freedom)) : 0.0;
+    trend.residualSpread = std::sqrt(best.squaredResiduals / double(freedom));
     for (int kind = 0; kind < kindCount; ++kind)
         trend.kinds.push_back(kindTrend(readings, kind, trend.stepBefore, trend.step));
     return trend;
+}
+
+// The middle of one kind's readings; of two, the higher one.
+double kindMedian(const std::vector<MemoryReading>& readings, int kind)
+{
+    std::vector<double> values;
+    for (const MemoryReading& reading : readings) {
+        if (reading.kind == kind)
+            values.push_back(reading.kib);
+    }
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The readings without those that lie more than setAsideBeyondKib from the
+// middle of their kind's, when they are a quarter of them at most; their
+// numbers go to setAside. More than that are a step, not a few odd readings.
+std::vector<MemoryReading> withoutOddReadings(const std::vector<MemoryReading>& readings, double setAsideBeyondKib,
+                                              std::vector<int>& setAside)
+{
+    std::vector<MemoryReading> kept;
+    std::vector<int> odd;
+    for (const MemoryReading& reading : readings) {
+        if (std::fabs(reading.kib - kindMedian(readings, reading.kind)) > setAsideBeyondKib)
+            odd.push_back(reading.number);
+        else
+            kept.push_back(reading);
+    }
+    if (4 * odd.size() > readings.size())
+        return readings;
+    setAside = odd;
+    return kept;
+}
+
+} // namespace
+
+MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindCount, double setAsideBeyondKib)
+{
+    std::vector<int> setAside;
+    const std::vector<MemoryReading> kept = withoutOddReadings(readings, setAsideBeyondKib, setAside);
+    // In a short soak a step and the slope together can bend the line
+    // through a few odd readings as closely as the straight line passes the
+    // rest; the step is kept only where it fits much closer, as after the
+    // process settled higher once.
+    MemoryTrend stepped = fitLineWithStep(kept, kindCount, true);
+    MemoryTrend straight = fitLineWithStep(kept, kindCount, false);
+    MemoryTrend& best =
+        !straight.fitted || (stepped.fitted && 2.0 * stepped.residualSpread < straight.residualSpread) ? stepped
+                                                                                                       : straight;
+    best.setAside = setAside;
+    return best;
 }

@@ -8,6 +8,11 @@
 // step once: every place for the step is tried and the one that fits best is
 // kept, where the readings tell the step from the slope. A steady leak is a
 // slope however the step is placed; a step that came once is not.
+// Now and then a reading lacks (or has) some 24 MiB the process otherwise
+// holds, and has it again (or not) after the next match: readings that lie
+// farther from the middle of their kind's readings than noise or any leak
+// the soak is there for puts them are set aside before the line is fitted,
+// when they are a quarter of the readings at most.
 
 #include <vector>
 
@@ -31,6 +36,7 @@ struct MemoryTrend {
     double step = 0.0;        // KiB
     double residualSpread = 0.0; // KiB: the readings' spread around the line
     std::vector<KindTrend> kinds;
+    std::vector<int> setAside; // the matches whose readings were set aside
 };
 
-MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindCount);
+MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindCount, double setAsideBeyondKib);

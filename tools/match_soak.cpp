@@ -60,6 +60,11 @@ namespace {
 constexpr double heapNoiseKib = 32.0;
 constexpr double residentNoiseKib = 512.0;
 constexpr double allowedSpreads = 5.0;
+// How far from the fitted line a reading may lie before it is set aside as
+// one that lacks (or has) the some 24 MiB the process holds after most
+// matches: far beyond the noise, and beyond what any leak the soak is
+// there for puts off a straight line.
+constexpr double setAsideBeyondKib = 4096.0;
 // Rounds played after the counted ones when the trend grew, to tell a step
 // the process took once from a slope.
 constexpr int extraRoundsAtMost = 2;
@@ -271,10 +276,19 @@ bool reportTrend(const char* figure, const MemoryTrend& trend, double noiseKib)
                 figure, trend.slope, limit, grew ? " GREW" : "", trend.residualSpread, noiseKib);
     if (trend.stepBefore > 0)
         std::printf(", a step of %+.0f KiB before match %d taken out", trend.step, trend.stepBefore);
+    if (!trend.setAside.empty()) {
+        std::printf(", set aside (more than %.0f MiB off the line):", setAsideBeyondKib / 1024.0);
+        for (int number : trend.setAside)
+            std::printf(" match %d", number);
+    }
     std::printf("\n");
     bool anyGrew = grew;
     for (int kind = 0; kind < kindCount; ++kind) {
         const KindTrend& own = trend.kinds[std::size_t(kind)];
+        if (own.readings < 2) {
+            std::printf("  %s fewer than two readings kept\n", kindName(kind));
+            continue;
+        }
         const double kindLimit = slopeLimit(own.slopeSpread, noiseKib);
         const bool kindGrew = own.slope > kindLimit;
         anyGrew = anyGrew || kindGrew;
@@ -287,8 +301,8 @@ bool reportTrend(const char* figure, const MemoryTrend& trend, double noiseKib)
 // Fits and prints both figures' trends; true when either grew.
 bool trendsGrew(const SoakReadings& readings)
 {
-    const MemoryTrend heap = fitMemoryTrend(readings.heap, kindCount);
-    const MemoryTrend resident = fitMemoryTrend(readings.resident, kindCount);
+    const MemoryTrend heap = fitMemoryTrend(readings.heap, kindCount, setAsideBeyondKib);
+    const MemoryTrend resident = fitMemoryTrend(readings.resident, kindCount, setAsideBeyondKib);
     const bool heapGrew = reportTrend("heap in use", heap, heapNoiseKib);
     const bool residentGrew = reportTrend("resident", resident, residentNoiseKib);
     return heapGrew || residentGrew;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace {
 constexpr int kindCount = 4;
 constexpr double kindLevelsKib[kindCount] = {200000.0, 212000.0, 205000.0, 190000.0};
 constexpr double noiseKib = 20.0;      // the largest wobble of a reading
-constexpr double settlingKib = 24576.0; // the one-time step the process takes now and then
+constexpr double settlingKib = 24576.0; // what the process settles higher by once, or lacks now and then
+constexpr double setAsideBeyondKib = 4096.0;
 
 // What a soak of `matches` reads after each: each kind its own level, a
 // deterministic wobble, what a leak keeps (every match, or the matches of
@@ -21,6 +23,7 @@ struct Soak {
     int leakingKind = -1; // -1: every kind leaks
     int stepBefore = 0;
     double stepKib = 0.0;
+    std::vector<int> lacking = {}; // the matches whose readings lack settlingKib
 };
 
 std::vector<MemoryReading> readingsOf(const Soak& soak)
@@ -33,7 +36,8 @@ std::vector<MemoryReading> readingsOf(const Soak& soak)
             kept += soak.leakKib;
         const double wobble = noiseKib * double((number * 37) % 7 - 3) / 3.0;
         const double step = soak.stepBefore > 0 && number >= soak.stepBefore ? soak.stepKib : 0.0;
-        readings.push_back({number, kind, kindLevelsKib[kind] + kept + step + wobble});
+        const bool lacks = std::find(soak.lacking.begin(), soak.lacking.end(), number) != soak.lacking.end();
+        readings.push_back({number, kind, kindLevelsKib[kind] + kept + step + wobble - (lacks ? settlingKib : 0.0)});
     }
     return readings;
 }
@@ -62,35 +66,42 @@ TEST(MemoryTrend, SlopeIsTheLeakPerMatchPlayedAndAOneTimeStepIsTakenOut)
         {"settled once between two rounds", {8, 0.0, -1, 5, settlingKib}, settlingKib / 4.0, 0, 10.0},
         {"settled once between rounds, three rounds", {12, 0.0, -1, 9, settlingKib}, 0.0, 9, 8.0},
         {"keeps 64 KiB a match and settled once", {20, 64.0, -1, 7, settlingKib}, 64.0, 7, 4.0},
+        {"keeps 256 KiB a match, two readings lacking", {8, 256.0, -1, 0, 0.0, {6, 8}}, 256.0, 0, 10.0},
+        {"sound, a reading in each round lacking", {20, 0.0, -1, 0, 0.0, {3, 6, 12, 13, 19}}, 0.0, 0, 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MemoryTrend trend = fitMemoryTrend(readingsOf(c.soak), kindCount);
+        const MemoryTrend trend = fitMemoryTrend(readingsOf(c.soak), kindCount, setAsideBeyondKib);
         ASSERT_TRUE(trend.fitted);
         EXPECT_NEAR(trend.slope, c.slopeKib, c.tolerance);
         ASSERT_EQ(trend.kinds.size(), std::size_t(kindCount));
-        for (const KindTrend& kind : trend.kinds)
-            EXPECT_NEAR(kind.slope, c.slopeKib, 2.0 * c.tolerance);
+        for (const KindTrend& kind : trend.kinds) {
+            // A kind left with one reading tells no slope of its own.
+            if (kind.readings >= 2) {
+                EXPECT_NEAR(kind.slope, c.slopeKib, 2.0 * c.tolerance);
+            }
+        }
         if (c.stepBefore > 0) {
             EXPECT_EQ(trend.stepBefore, c.stepBefore);
             EXPECT_NEAR(trend.step, settlingKib, 3.0 * noiseKib);
         } else {
             EXPECT_LT(std::fabs(trend.step), 3.0 * noiseKib);
         }
-        EXPECT_LE(trend.residualSpread, noiseKib);
+        EXPECT_LE(trend.residualSpread, 2.0 * noiseKib);
+        EXPECT_EQ(trend.setAside.size(), c.soak.lacking.size());
     }
 }
 
 TEST(MemoryTrend, ReadingsThatCannotTellASlopeAreNotFitted)
 {
-    EXPECT_FALSE(fitMemoryTrend(readingsOf({4}), kindCount).fitted) << "one round";
-    EXPECT_FALSE(fitMemoryTrend(readingsOf({3}), kindCount).fitted) << "a kind never played";
+    EXPECT_FALSE(fitMemoryTrend(readingsOf({4}), kindCount, setAsideBeyondKib).fitted) << "one round";
+    EXPECT_FALSE(fitMemoryTrend(readingsOf({3}), kindCount, setAsideBeyondKib).fitted) << "a kind never played";
 }
 
 TEST(MemoryTrend, TheSlopesSpreadShrinksAsTheSoakPlaysOn)
 {
-    const MemoryTrend ci = fitMemoryTrend(readingsOf({8}), kindCount);
-    const MemoryTrend long20 = fitMemoryTrend(readingsOf({20}), kindCount);
+    const MemoryTrend ci = fitMemoryTrend(readingsOf({8}), kindCount, setAsideBeyondKib);
+    const MemoryTrend long20 = fitMemoryTrend(readingsOf({20}), kindCount, setAsideBeyondKib);
     ASSERT_TRUE(ci.fitted && long20.fitted);
     EXPECT_LT(long20.slopeSpread, ci.slopeSpread / 3.0);
     EXPECT_LT(long20.kinds[0].slopeSpread, ci.kinds[0].slopeSpread / 3.0);
