@@ -132,8 +132,8 @@ KindTrend kindTrend(const std::vector<MemoryReading>& readings, int kind, int st
 }
 
 // The line through every reading given, with its step placed where it fits
-// best when a step is allowed.
-MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kindCount, bool stepAllowed)
+// best.
+MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kindCount)
 {
     MemoryTrend trend;
     LineFit best = fitLine(readings, kindCount, 0);
@@ -142,7 +142,7 @@ MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kind
     int lastNumber = 0;
     for (const MemoryReading& reading : readings)
         lastNumber = std::max(lastNumber, reading.number);
-    for (int stepBefore = 2; stepAllowed && stepBefore <= lastNumber; ++stepBefore) {
+    for (int stepBefore = 2; stepBefore <= lastNumber; ++stepBefore) {
         const LineFit stepped = fitLine(readings, kindCount, stepBefore);
         if (stepped.solved && readings.size() > stepped.coefficients.size() &&
             stepped.squaredResiduals < best.squaredResiduals) {
@@ -199,15 +199,7 @@ MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindC
 {
     std::vector<int> setAside;
     const std::vector<MemoryReading> kept = withoutOddReadings(readings, setAsideBeyondKib, setAside);
-    // In a short soak a step and the slope together can bend the line
-    // through a few odd readings as closely as the straight line passes the
-    // rest; the step is kept only where it fits much closer, as after the
-    // process settled higher once.
-    MemoryTrend stepped = fitLineWithStep(kept, kindCount, true);
-    MemoryTrend straight = fitLineWithStep(kept, kindCount, false);
-    MemoryTrend& best =
-        !straight.fitted || (stepped.fitted && 2.0 * stepped.residualSpread < straight.residualSpread) ? stepped
-                                                                                                       : straight;
-    best.setAside = setAside;
-    return best;
+    MemoryTrend trend = fitLineWithStep(kept, kindCount);
+    trend.setAside = setAside;
+    return trend;
 }

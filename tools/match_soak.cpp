@@ -5,7 +5,8 @@
 // use (exact, from the allocator) and the resident memory. A warm-up round
 // (one match of each kind) is not counted; over the counted matches each
 // figure's trend is fitted (a level per kind, one slope, and at most one
-// step where the process settled higher once), and the soak fails when the
+// step where the process settled higher once; a few readings that lack the
+// some 24 MiB it holds after most matches set aside), and the soak fails when the
 // slope, every kind together or any kind alone, lies further above zero than
 // a sound build's noise lets it. When it does, up to two more rounds are
 // played and the trend is fitted again over every counted match: a step that
