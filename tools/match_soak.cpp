@@ -53,12 +53,14 @@
 namespace {
 
 // How far a sound build's readings may spread around their fitted line, in
-// KiB. Sound soaks of short matches read the heap to within 2 KiB of the
-// line and the resident memory to within about 500 KiB (see the README);
-// these leave room for whole matches on top. A slope counts as growth when
-// it lies more than allowedSpreads of its own spread for such noise above
-// zero, so the limit tightens as a soak plays more matches.
-constexpr double heapNoiseKib = 32.0;
+// KiB. Sound soaks of short matches read the heap within 1.5 KiB of the line
+// and the resident memory within about 500 KiB, the heap now and then one
+// step of some 65 KiB higher early on; these leave room for whole matches on
+// top. A slope counts as growth when it lies more than allowedSpreads of its
+// own spread for such noise above zero, so the limit tightens as a soak
+// plays more matches: for the heap 25 KiB a match over two rounds, 5 KiB
+// over 20 matches (12 when the first round's readings are set aside).
+constexpr double heapNoiseKib = 20.0;
 constexpr double residentNoiseKib = 512.0;
 constexpr double allowedSpreads = 5.0;
 // How far from the fitted line a reading may lie before it is set aside as
