@@ -13,6 +13,7 @@ struct LineFit {
     std::vector<double> coefficients; // the kinds' levels, the slope, the step
     double slopeVariance = 0.0;       // for readings of unit noise
     double squaredResiduals = 0.0;
+    std::vector<double> residuals; // KiB, one per reading
 };
 
 // Inverts the symmetric matrix in place (Gauss-Jordan with the largest
@@ -95,6 +96,7 @@ LineFit fitLine(const std::vector<MemoryReading>& readings, int kindCount, int s
         double predicted = 0.0;
         for (std::size_t i = 0; i < count; ++i)
             predicted += row[i] * fit.coefficients[i];
+        fit.residuals.push_back(reading.kib - predicted);
         fit.squaredResiduals += (reading.kib - predicted) * (reading.kib - predicted);
     }
     return fit;
@@ -132,8 +134,8 @@ KindTrend kindTrend(const std::vector<MemoryReading>& readings, int kind, int st
 }
 
 // The line through every reading given, with its step placed where it fits
-// best.
-MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kindCount)
+// best, and how far each reading lies off it.
+MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kindCount, std::vector<double>& residuals)
 {
     MemoryTrend trend;
     LineFit best = fitLine(readings, kindCount, 0);
@@ -158,6 +160,7 @@ MemoryTrend fitLineWithStep(const std::vector<MemoryReading>& readings, int kind
     trend.residualSpread = std::sqrt(best.squaredResiduals / double(freedom));
     for (int kind = 0; kind < kindCount; ++kind)
         trend.kinds.push_back(kindTrend(readings, kind, trend.stepBefore, trend.step));
+    residuals = best.residuals;
     return trend;
 }
 
@@ -198,8 +201,22 @@ std::vector<MemoryReading> withoutOddReadings(const std::vector<MemoryReading>& 
 MemoryTrend fitMemoryTrend(const std::vector<MemoryReading>& readings, int kindCount, double setAsideBeyondKib)
 {
     std::vector<int> setAside;
-    const std::vector<MemoryReading> kept = withoutOddReadings(readings, setAsideBeyondKib, setAside);
-    MemoryTrend trend = fitLineWithStep(kept, kindCount);
-    trend.setAside = setAside;
-    return trend;
+    std::vector<MemoryReading> kept = withoutOddReadings(readings, setAsideBeyondKib, setAside);
+    // Where the process also settled once, the odd readings are too many to
+    // tell from the middle of their kind's; once the step is fitted they lie
+    // far off the line, and are set aside one at a time, farthest first.
+    for (;;) {
+        std::vector<double> residuals;
+        MemoryTrend trend = fitLineWithStep(kept, kindCount, residuals);
+        trend.setAside = setAside;
+        if (!trend.fitted)
+            return trend;
+        const auto farthest = std::max_element(residuals.begin(), residuals.end(),
+                                               [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        if (std::fabs(*farthest) <= setAsideBeyondKib || 4 * (setAside.size() + 1) > readings.size())
+            return trend;
+        const std::size_t index = std::size_t(farthest - residuals.begin());
+        setAside.push_back(kept[index].number);
+        kept.erase(kept.begin() + std::ptrdiff_t(index));
+    }
 }

@@ -12,7 +12,8 @@
 // holds, and has it again (or not) after the next match: readings that lie
 // farther from the middle of their kind's readings than noise or any leak
 // the soak is there for puts them are set aside before the line is fitted,
-// when they are a quarter of the readings at most.
+// when they are a quarter of the readings at most; then, one at a time, any
+// that still lies that far off the fitted line, up to a quarter in all.
 
 #include <vector>
 

@@ -68,6 +68,10 @@ TEST(MemoryTrend, SlopeIsTheLeakPerMatchPlayedAndAOneTimeStepIsTakenOut)
         {"keeps 64 KiB a match and settled once", {20, 64.0, -1, 7, settlingKib}, 64.0, 7, 4.0},
         {"keeps 256 KiB a match, two readings lacking", {8, 256.0, -1, 0, 0.0, {6, 8}}, 256.0, 0, 10.0},
         {"sound, a reading in each round lacking", {20, 0.0, -1, 0, 0.0, {3, 6, 12, 13, 19}}, 0.0, 0, 4.0},
+        // Too many odd readings to tell from their kinds' middles until the
+        // step is fitted; then the last one lies far off the line.
+        {"one kind keeps 128 KiB, settled once, the last reading lacking",
+         {16, 128.0, 0, 7, settlingKib, {16}}, 32.0, 7, 8.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
