@@ -1,8 +1,8 @@
 #include "app/Input.hpp"
 
 #include "base/ScreenSize.hpp"
+#include "render/RenderState.hpp"
 
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <iostream>
@@ -307,5 +307,5 @@ int GlfwInputPlatform::mouseButton(int glfwButton)
 
 void GlfwInputPlatform::setWireframe(bool on)
 {
-    glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+    drawPolygonsAsWireframe(on);
 }
