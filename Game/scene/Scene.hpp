@@ -71,9 +71,6 @@ public:
     // the sky, every object and the aimed trap preview, the physics
     // wireframes (F12) and the hit effects, which age here. Does not present it.
     void render();
-    // The two passes of render, each on its own (the bench times them).
-    void renderShadowPass();
-    void renderMainPass(const glm::mat4& projection, const glm::mat4& view);
 
     // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
     // trap (ModelDamageTrap) preview. True when it was done.
