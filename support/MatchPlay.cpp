@@ -1,11 +1,13 @@
 #include "support/MatchPlay.hpp"
 
 #include "gameplay/Player.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,6 +23,16 @@ std::map<const SceneObject*, int> enemiesIn(const Scene& scene)
             enemies[object.get()] = object->kind;
     }
     return enemies;
+}
+
+// The preview of the trap type whose model has this key.
+Trap& previewOf(const Scene& scene, int modelKey)
+{
+    const std::vector<TrapType>& types = trapTypes();
+    const auto type =
+        std::find_if(types.begin(), types.end(), [modelKey](const TrapType& row) { return row.modelKey == modelKey; });
+    assert(type != types.end() && "A trap is placed by its type's model key");
+    return *scene.trapPreviews[rowOf(*type)];
 }
 
 } // namespace
@@ -87,11 +99,11 @@ bool placeTrapOnFloor(Scene& scene, int modelKey, const glm::vec2& spot)
     const float floor = floorHeightAt(scene, spot);
     if (std::isnan(floor))
         return false;
-    Trap* preview = modelKey == ModelSlowTrap ? scene.slowTrapPreview.get() : scene.damageTrapPreview.get();
-    preview->position = glm::vec3(spot.x, floor + trapFloorClearance, spot.y);
-    preview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(spot.x, floor, spot.y));
-    setBodyWorldMatrix(preview->body, glm::translate(glm::mat4(1.0f), preview->position));
-    preview->placeable = true;
+    Trap& preview = previewOf(scene, modelKey);
+    preview.position = glm::vec3(spot.x, floor + trapFloorClearance, spot.y);
+    preview.modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(spot.x, floor, spot.y));
+    setBodyWorldMatrix(preview.body, glm::translate(glm::mat4(1.0f), preview.position));
+    preview.placeable = true;
     return scene.placeObject(modelKey);
 }
 

@@ -44,7 +44,7 @@ void putPlayerAt(Scene& scene, const glm::vec3& position);
 // height, or NaN where it meets nothing.
 float floorHeightAt(const Scene& scene, const glm::vec2& spot);
 
-// Stands the preview of `modelKey` (ModelSlowTrap or ModelDamageTrap) at
+// Stands the preview of the trap type whose model has `modelKey` at
 // `spot` on the floor as an aim at that spot would, and places it there the
 // way a right click does, without walking the player there. False when there
 // is no floor at the spot or something blocks the trap.

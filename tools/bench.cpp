@@ -26,6 +26,7 @@
 #include "render/ScenePasses.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
+#include "types/TrapTypes.hpp"
 #include "support/FakeInput.hpp"
 #include "support/GameProcess.hpp"
 #include "support/MatchPlay.hpp"
@@ -470,7 +471,7 @@ FrameEvents eventsOf(const Match& match)
     events.objects = match.scene->objects.size();
     events.coins = match.waves->coins;
     for (const std::unique_ptr<SceneObject>& object : match.scene->objects)
-        events.traps += object->kind == KindDamageTrap || object->kind == KindSlowTrap ? 1 : 0;
+        events.traps += findTrapType(object->kind) != nullptr ? 1 : 0;
     return events;
 }
 

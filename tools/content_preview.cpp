@@ -2,20 +2,24 @@
 // own programs, textures and object draw into PNG files, so that models can be
 // reviewed without playing. One picture per model from a fixed three-quarter
 // view (the player in the middle of its walk), one contact sheet with a
-// legend, and three pictures of game states: an enemy tinted by a book hit,
-// a placeable and a blocked trap preview.
+// legend, and pictures of game states: an enemy tinted by a book hit, and
+// every trap type's preview where it can be placed and where it is blocked.
 //
 // Usage, from the directory that holds Quillmoor/ (as the game runs):
 //   content_preview <output directory>
 
 #include "base/ContentPaths.hpp"
 #include "base/Settings.hpp"
+#include "gameplay/Trap.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
 #include "render/Skinning.hpp"
 #include "render/UniformNames.hpp"
 #include "scene/SceneObject.hpp"
+#include "types/EnemyTypes.hpp"
+#include "types/ModelTable.hpp"
+#include "types/TrapTypes.hpp"
 #include "support/HiddenWindow.hpp"
 #include "support/PictureFile.hpp"
 
@@ -35,23 +39,6 @@
 namespace {
 
 const std::string modelFolder = contentPath("Models/");
-
-// The seventeen model files of the game, in the order the scene loads them.
-struct ModelFile {
-    const char* path; // below modelFolder
-    bool animated;    // skinned; drawn with the animated program in mid-walk
-};
-const ModelFile modelFiles[] = {
-    {"Player/player.dae", true},        {"Map/map_walls.obj", false},
-    {"Map/map_bottom.obj", false},      {"Enemy/TV/TV.obj", false},
-    {"Enemy/iphone/iphone.obj", false}, {"Enemy/ball/ball.obj", false},
-    {"Enemy/endboss/endboss.obj", false}, {"Enemy/boss/endboss.obj", false},
-    {"Book/Book.obj", false},           {"Brain/brain.obj", false},
-    {"Coin/coin.obj", false},           {"PU_Health/heart.obj", false},
-    {"PU_Money/coin.obj", false},       {"PU_Kill/skull.obj", false},
-    {"Trap_Slow/trap_slow.obj", false}, {"Trap_Dmg/trap_dmg.obj", false},
-    {"Skybox/sphere.obj", false},
-};
 
 constexpr int pictureSize = 512;   // pixels, square
 constexpr int samples = 4;         // multisampling of the offscreen target
@@ -305,9 +292,10 @@ bool renderModel(const ModelFile& file, const Programs& programs, OffscreenTarge
     Model model;
     if (!loadContentModel(file.path, model))
         return false;
-    PreviewObject object(model, file.animated ? programs.phongAnimated : programs.phong, KindDefault);
+    // A skinned model is drawn with the animated program in mid-walk.
+    PreviewObject object(model, file.skinned ? programs.phongAnimated : programs.phong, KindDefault);
     std::vector<aiMatrix4x4> pose;
-    if (file.animated)
+    if (file.skinned)
         uploadPose(model, object.program, pose, midAnimationSeconds(model));
 
     triangleCount = 0;
@@ -325,11 +313,11 @@ void saveStatePicture(const std::filesystem::path& outputFolder, const std::stri
         std::cout << "Could not write " << path << std::endl;
 }
 
-// An enemy as it looks for a moment after a book hit: tinted red.
+// The first enemy type as it looks for a moment after a book hit: tinted red.
 void renderEnemyHit(const Programs& programs, OffscreenTarget& target, const std::filesystem::path& outputFolder)
 {
     Model enemy;
-    if (!loadContentModel("Enemy/TV/TV.obj", enemy))
+    if (!loadContentModel(enemyTypes().front().modelFile, enemy))
         return;
     PreviewObject object(enemy, programs.phong, KindEnemy);
     object.color = glm::vec3(1.0f, 0.0f, 0.0f);
@@ -338,37 +326,35 @@ void renderEnemyHit(const Programs& programs, OffscreenTarget& target, const std
                      drawPicture(object, frame(posedPositions(enemy, noPose)), target));
 }
 
-// The trap previews with their translucent area, as the player aims them:
-// the slow trap where it can be placed, the damage trap where it is blocked.
+// Every trap type's preview with its translucent area, as the player aims it:
+// where it can be placed and where it is blocked.
 void renderTrapPreviews(const Programs& programs, OffscreenTarget& target, const std::filesystem::path& outputFolder)
 {
     const struct {
-        const char* file;
-        int trapType;
-        glm::vec3 previewColour;
-        const char* picture;
-    } previews[] = {
-        {"Trap_Slow/trap_slow.obj", KindSlowTrap, glm::vec3(0.172f, 0.8156f, 1.0f), "state_trap_placeable.png"},
-        {"Trap_Dmg/trap_dmg.obj", KindDamageTrap, glm::vec3(1.0f, 0.172f, 0.172f), "state_trap_blocked.png"},
-    };
+        glm::vec3 colour;
+        const char* suffix;
+    } states[] = {{trapPlaceableColour, "_placeable.png"}, {trapBlockedColour, "_blocked.png"}};
     Model sphere;
-    if (!loadContentModel("Skybox/sphere.obj", sphere))
+    if (!loadContentModel(sphereModelFile, sphere))
         return;
     const std::vector<aiMatrix4x4> noPose;
-    for (const auto& preview : previews) {
+    for (const TrapType& type : trapTypes()) {
         Model trap;
-        if (!loadContentModel(preview.file, trap))
+        if (!loadContentModel(type.modelFile, trap))
             continue;
         PreviewObject object(trap, programs.trapPlacement, KindTrapPreview);
         object.areaModel = &sphere;
-        object.trapType = preview.trapType;
-        object.inColor = preview.previewColour;
+        object.trapType = type.kind;
         // Frame the area, which is far larger than the trap.
         std::vector<glm::vec3> area = posedPositions(sphere, noPose);
-        const glm::mat4 areaMatrix = areaSphereMatrix(glm::mat4(1.0f), preview.trapType);
+        const glm::mat4 areaMatrix = areaSphereMatrix(glm::mat4(1.0f), type.kind);
         for (glm::vec3& p : area)
             p = glm::vec3(areaMatrix * glm::vec4(p, 1.0f));
-        saveStatePicture(outputFolder, preview.picture, drawPicture(object, frame(area), target));
+        for (const auto& state : states) {
+            object.inColor = state.colour;
+            saveStatePicture(outputFolder, "state_" + pictureName(type.modelFile) + state.suffix,
+                             drawPicture(object, frame(area), target));
+        }
     }
 }
 
@@ -416,7 +402,7 @@ int main(int argc, char** argv)
         std::vector<Picture> pictures;
         std::ofstream legend(outputFolder / "contact_sheet.txt");
         legend << "Contact sheet tiles, left to right and top to bottom:\n";
-        for (const ModelFile& file : modelFiles) {
+        for (const ModelFile& file : modelTable()) {
             Picture picture;
             if (status != 0 || !renderModel(file, programs, target, picture))
                 continue;

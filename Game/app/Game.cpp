@@ -12,6 +12,7 @@
 #include "hud/Hud.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
+#include "types/ModelTable.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -63,7 +64,7 @@ std::vector<StartFile> startFiles(int width, int height)
             files.push_back({kind, path});
     };
     add(StartFile::Picture, hudPicturePaths(width, height));
-    add(StartFile::Model, sceneModelPaths());
+    add(StartFile::Model, modelPaths());
     add(StartFile::Picture, skyFacePaths());
     add(StartFile::Model, {skySpherePath()});
     return files;

@@ -2,6 +2,7 @@
 
 #include "base/ScreenSize.hpp"
 #include "render/RenderState.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 
@@ -160,10 +161,10 @@ void readActions(InputPlatform& platform)
     // With several slot keys held the later one wins.
     if (held(platform, GLFW_KEY_1))
         selectedTrap = SlotBooks;
-    if (held(platform, GLFW_KEY_2))
-        selectedTrap = SlotSlowTrap;
-    if (held(platform, GLFW_KEY_3))
-        selectedTrap = SlotDamageTrap;
+    for (const TrapType& type : trapTypes()) {
+        if (held(platform, type.selectKey))
+            selectedTrap = slotOf(type);
+    }
 }
 
 void toggle(bool& setting, const char* onMessage, const char* offMessage)

@@ -8,12 +8,9 @@
 // requests from one part of the frame to another (placeRequested,
 // effectRequested).
 
-// What selectedTrap holds: books or the trap that the right button places.
-enum TrapSlot : int {
-    SlotBooks = 0,
-    SlotSlowTrap = 1,
-    SlotDamageTrap = 2,
-};
+// What selectedTrap holds: the books in slot 0, or in slot n the trap type of
+// row n − 1 of the trap table, which the right button places.
+constexpr int SlotBooks = 0;
 
 // What effectKind holds: the hit that asks for a particle effect.
 enum HitEffect : int {
@@ -26,7 +23,7 @@ enum HitEffect : int {
 // ---------------------------------------------------------------------------
 extern float walkSpeed;      // world units per second; 8.0 while Shift is held
 extern bool jumpArmed;       // a jump may start at the next Space press
-extern int selectedTrap;     // TrapSlot: keys 1, 2 and 3
+extern int selectedTrap;     // slot: key 1 the books, each trap type its own key
 extern bool soundMuted;      // M
 extern bool cheatMode;       // G
 extern bool helpShown;       // F1; pauses the match

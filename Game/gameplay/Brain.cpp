@@ -1,6 +1,8 @@
 #include "gameplay/Brain.hpp"
 
 #include "base/Settings.hpp"
+#include "physics/PhysicsWorld.hpp"
+#include "types/ModelKey.hpp"
 
 namespace {
 
@@ -16,11 +18,19 @@ Brain::Brain(Model& brainModel, GLuint brainProgram, btRigidBody* brainBody)
 {
 }
 
+std::unique_ptr<Brain> Brain::create(const ObjectParts& parts)
+{
+    btRigidBody* body = parts.physics.createBrainBody();
+    auto brain = std::make_unique<Brain>(parts.model(ModelBrain), parts.litProgram, body);
+    body->setUserPointer(brain.get());
+    return brain;
+}
+
 // NOTE: no damage here: the physics step reports an enemy's contact at up to
 // four points, and two enemies arriving in one step look the same as one.
 void Brain::onCollision(int otherKind, const glm::vec3& contactPoint)
 {
-    if (otherKind != KindEnemy && otherKind != KindBoss)
+    if (!isEnemyKind(otherKind))
         return;
     effectKind = HitEnemyOnBrain;
     effectPosition = contactPoint;

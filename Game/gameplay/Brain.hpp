@@ -1,6 +1,9 @@
 #pragma once
 
+#include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
+
+#include <memory>
 
 // The brain the player defends. Every enemy that reaches it costs it health:
 // 1 for a regular enemy, 5 for a boss. The scene charges each enemy once, when
@@ -9,6 +12,9 @@
 class Brain : public SceneObject {
 public:
     Brain(Model& brainModel, GLuint brainProgram, btRigidBody* brainBody);
+
+    // The brain in the middle of the level.
+    static std::unique_ptr<Brain> create(const ObjectParts& parts);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

@@ -3,7 +3,7 @@
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "scene/ModelKey.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -71,21 +71,18 @@ EnemyPath::EnemyPath(int spawnPoint)
 {
 }
 
-EnemyShape enemyShapeFor(int modelKey)
+std::unique_ptr<Enemy> Enemy::spawn(const ObjectParts& parts, const EnemyType& type, int spawnPoint, int health)
 {
-    switch (modelKey) {
-    case ModelPhone: return {{0.5f, 0.9f, 0.25f}, 0.0f, false};
-    case ModelSpeaker: return {{0.5f, 0.4f, 0.5f}, 0.2f, true};
-    case ModelBoss:
-    case ModelEndBoss: return {{2.5f, 3.0f, 1.8f}, 3.0f, false};
-    default: return {{0.7f, 0.8f, 0.5f}, 0.0f, false}; // the television
-    }
+    btRigidBody* body = parts.physics.createEnemyBody(type.halfExtents.x, type.halfExtents.y, type.halfExtents.z);
+    auto enemy = std::make_unique<Enemy>(parts.model(type.modelKey), parts.litProgram, body, spawnPoint, health, type);
+    body->setUserPointer(enemy.get());
+    return enemy;
 }
 
 Enemy::Enemy(Model& enemyModel, GLuint litProgram, btRigidBody* enemyBody, int spawnPoint,
-             int startHealth, const EnemyShape& shape)
+             int startHealth, const EnemyType& type)
     : SceneObject(enemyModel, litProgram, enemyBody, enemyKindFor(startHealth), boundRadiusFor(startHealth)),
-      health(startHealth), modelOffset(shape.modelOffset), bobbing(shape.bobbing), path(spawnPoint)
+      health(startHealth), modelOffset(type.modelOffset), bobbing(type.bobbing), path(spawnPoint)
 {
     modelMatrix = glm::translate(glm::mat4(1.0f), path.waypoints.front());
     // The body was created at (0, 1, 0); it jumps to the route's first point.
@@ -130,15 +127,15 @@ void Enemy::onCollision(int otherKind, const glm::vec3& contactPoint)
         effectRequested = true;
         effectKind = HitBookOnEnemy;
         break;
-    case KindSlowTrap:
-        path.slowTimer = slowTime;
-        path.speed = slowedSpeed;
-        break;
     case KindBrain:
         // Reaching the brain is not a kill: no drop.
         removeFlag = true;
         break;
     default:
+        if (const TrapType* trap = findTrapType(otherKind); trap != nullptr && trap->effect == TrapEffect::SlowEnemies) {
+            path.slowTimer = slowTime;
+            path.speed = slowedSpeed;
+        }
         break;
     }
 }

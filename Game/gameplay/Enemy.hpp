@@ -1,10 +1,13 @@
 #pragma once
 
+#include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
+#include "types/EnemyTypes.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <vector>
 
 // The waypoints from spawn point `route` (0 to 3) to the brain; the enemy is
@@ -26,24 +29,16 @@ public:
     std::vector<glm::vec3> waypoints;
 };
 
-// Body size, drawing offset and gait of one enemy type, chosen by model key.
-struct EnemyShape {
-    glm::vec3 halfExtents; // of the enemy body's box, world units
-    float modelOffset;     // how far the drawn model stands below the body's centre
-    bool bobbing;          // rises as it walks: only the loudspeaker ball
-};
-
-// The phone, the loudspeaker ball, the boss and the end boss by their model
-// keys; the television and every other key give the television.
-EnemyShape enemyShapeFor(int modelKey);
-
 // An enemy walking its route to the brain. Books take a health point each,
 // slow traps halve its speed, and the brain removes it.
 class Enemy : public SceneObject {
 public:
-    // The enemy type's shape gives the drawing offset and the gait.
-    Enemy(Model& model, GLuint program, btRigidBody* body, int spawnPoint, int health,
-          const EnemyShape& shape);
+    // The enemy type gives the drawing offset and the gait.
+    Enemy(Model& model, GLuint program, btRigidBody* body, int spawnPoint, int health, const EnemyType& type);
+
+    // An enemy of the type on a body of the type's size, at the first
+    // waypoint of the spawn point's route.
+    static std::unique_ptr<Enemy> spawn(const ObjectParts& parts, const EnemyType& type, int spawnPoint, int health);
 
     void update(float dt) override;
     void onCollision(int otherKind, const glm::vec3& contactPoint) override;

@@ -1,9 +1,15 @@
 #include "gameplay/Item.hpp"
 
 #include "gameplay/Angles.hpp"
+#include "base/DebugTrace.hpp"
+#include "base/Random.hpp"
+#include "base/Settings.hpp"
 #include "physics/PhysicsWorld.hpp"
+#include "types/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <string>
 
 namespace {
 
@@ -14,10 +20,35 @@ const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 
 } // namespace
 
+ItemDrop dropForRoll(int roll, bool cheatOn)
+{
+    const int healthFrom = cheatOn ? 1 : 91;
+    const int moneyFrom = cheatOn ? 31 : 95;
+    const int killFrom = cheatOn ? 61 : 100;
+    if (roll >= killFrom)
+        return {ModelKillPowerUp, KindKillPowerUp};
+    if (roll >= moneyFrom)
+        return {ModelMoneyPowerUp, KindMoneyPowerUp};
+    if (roll >= healthFrom)
+        return {ModelHealthPowerUp, KindHealthPowerUp};
+    return {ModelCoin, KindCoin};
+}
+
 Item::Item(Model& itemModel, GLuint itemProgram, btRigidBody* itemBody, int itemKind)
     : SceneObject(itemModel, itemProgram, itemBody, itemKind, itemBoundRadius, itemBoundOffset)
 {
     modelMatrix = bodyWorldMatrix(body);
+}
+
+std::unique_ptr<Item> Item::drop(const ObjectParts& parts, glm::mat4 enemyMatrix)
+{
+    const int roll = timeSeededRandom() % 100 + 1;
+    btRigidBody* body = parts.physics.createItemBody(enemyMatrix);
+    const ItemDrop chosen = dropForRoll(roll, cheatMode);
+    auto item = std::make_unique<Item>(parts.model(chosen.modelKey), parts.litProgram, body, chosen.kind);
+    debugTrace("Rolled: " + std::to_string(roll));
+    body->setUserPointer(item.get());
+    return item;
 }
 
 void Item::update(float dt)

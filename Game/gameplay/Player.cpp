@@ -6,6 +6,7 @@
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Skinning.hpp"
+#include "types/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -53,6 +54,16 @@ glm::mat4 stepAndTurn(const glm::mat4& playerFrame, const glm::vec3& step, float
 {
     return playerFrame * glm::translate(glm::mat4(1.0f), step) *
            glm::rotate(glm::mat4(1.0f), turnDegrees * degreesToRadians, upAxis);
+}
+
+std::unique_ptr<Player> Player::create(const ObjectParts& parts)
+{
+    btRigidBody* body = parts.physics.createPlayerBody();
+    auto player = std::make_unique<Player>(parts.model(ModelPlayer), parts.skinnedProgram, parts.skinnedShadowProgram,
+                                           body, parts.camera);
+    player->world = parts.physics.dynamicsWorld;
+    body->setUserPointer(player.get());
+    return player;
 }
 
 Player::Player(Model& playerModel, GLuint litProgram, GLuint depthProgram, btRigidBody* playerBody,

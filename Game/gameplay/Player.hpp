@@ -1,12 +1,14 @@
 #pragma once
 
 #include "render/Skinning.hpp"
+#include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
 
 #include <assimp/matrix4x4.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <vector>
 
 class Camera;
@@ -28,6 +30,9 @@ public:
     // Turns the player and its body by 180 degrees about the up axis and looks
     // up the bone uniforms of both programs. `world` is set by the scene.
     Player(Model& model, GLuint program, GLuint shadowProgram, btRigidBody* body, Camera* camera);
+
+    // The player with the skinned programs, followed by the scene's camera.
+    static std::unique_ptr<Player> create(const ObjectParts& parts);
 
     // Animation upload, jump, step and turn, fall respawn, camera, pick-ups.
     void update(float dt) override;

@@ -2,8 +2,11 @@
 
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
+#include "gameplay/Book.hpp"
+#include "gameplay/EnemyQueries.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,8 +18,6 @@ namespace {
 
 constexpr float trapBoundRadius = 1.5f;
 const glm::vec3 trapBoundOffset(0.0f, 1.0f, 0.0f);
-const glm::vec3 placeableColor(0.172f, 0.8156f, 1.0f);
-const glm::vec3 blockedColor(1.0f, 0.172f, 0.172f);
 
 constexpr float blockedDelay = 0.1f;  // seconds a preview stays blocked after a touch
 constexpr float coolingTime = 1.0f;   // seconds between two reactions to enemies
@@ -26,6 +27,12 @@ const glm::vec3 aimBelowTarget(0.0f, 5.0f, 0.0f); // the aim ray ends this far b
 const glm::vec3 upAxis(0.0f, 1.0f, 0.0f);
 
 const glm::vec3 noSpot(0.0f, trapNoSpotY, 0.0f);
+
+// Where firing traps fire from and aim at, above their own and the target's
+// positions; the negative speed sends the book towards the reference point.
+const glm::vec3 muzzleLift{0.0f, 1.5f, 0.0f};
+const glm::vec3 aimLift{0.0f, 0.5f, 0.0f};
+constexpr float firedBookSpeed = -5.0f;
 
 btVector3 toBullet(const glm::vec3& v)
 {
@@ -57,7 +64,7 @@ Trap::Trap(Model& trapModel, Model* trapAreaModel, GLuint placedTrapProgram, GLu
 {
     areaModel = trapAreaModel;
     trapType = type;
-    inColor = placeableColor;
+    inColor = trapPlaceableColour;
 }
 
 void Trap::update(float dt)
@@ -74,7 +81,7 @@ void Trap::update(float dt)
             placeDelay -= frameTime;
             if (placeDelay < 0.0f) {
                 placeable = true;
-                inColor = placeableColor;
+                inColor = trapPlaceableColour;
             }
         }
         followAim();
@@ -118,16 +125,25 @@ void Trap::faceAimPoint()
     modelMatrix = glm::rotate(modelMatrix, turn * degreesToRadians, upAxis);
 }
 
+// A placed trap, the walls or the brain in the way: the preview turns red and
+// stays unplaceable until blockedDelay after the last touch.
+void Trap::blockPlacing()
+{
+    placeable = false;
+    inColor = trapBlockedColour;
+    placeDelay = blockedDelay;
+}
+
 void Trap::onCollision(int otherKind, const glm::vec3&)
 {
+    if (findTrapType(otherKind) != nullptr) {
+        blockPlacing();
+        return;
+    }
     switch (otherKind) {
-    case KindSlowTrap:
-    case KindDamageTrap:
     case KindWalls:
     case KindBrain:
-        placeable = false;
-        inColor = blockedColor;
-        placeDelay = blockedDelay;
+        blockPlacing();
         break;
     case KindEnemy:
     case KindBoss:
@@ -150,4 +166,24 @@ bool Trap::place()
     placed = true;
     areaModel = nullptr;
     return true;
+}
+
+std::unique_ptr<Trap> Trap::makePreview(const ObjectParts& parts, const TrapType& type)
+{
+    btRigidBody* body = parts.physics.createTrapBody();
+    auto preview = std::make_unique<Trap>(parts.model(type.modelKey), parts.areaSphere, parts.litProgram,
+                                          parts.previewProgram, body, type.kind);
+    preview->world = parts.physics.dynamicsWorld;
+    body->setUserPointer(preview.get());
+    return preview;
+}
+
+std::unique_ptr<Book> Trap::aimAndFire(const std::vector<std::unique_ptr<SceneObject>>& objects,
+                                       const ObjectParts& parts)
+{
+    target = nearestEnemy(objects, position);
+    if (!fireRequested)
+        return nullptr;
+    fireRequested = false;
+    return Book::launch(parts, position + muzzleLift, target + aimLift, firedBookSpeed);
 }

@@ -7,12 +7,13 @@
 #include "gameplay/Player.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
+#include "types/EnemyTypes.hpp"
+#include "types/ModelKey.hpp"
+#include "types/TrapTypes.hpp"
 
 namespace {
 
 constexpr float spawnInterval = 1.0f; // seconds between two enemies of a group
-constexpr unsigned int bossWaveIndex = 4;
-constexpr unsigned int endBossWaveIndex = 9;
 
 // count × health at spawn point, after delay seconds.
 SpawnGroup group(int count, int health, int spawnPoint, float delay)
@@ -74,16 +75,6 @@ bool advanceSpawnGroups(Wave& wave, float dt, const std::function<void(const Spa
     return pending;
 }
 
-int enemyModelKey(unsigned int waveIndex, int randomNumber)
-{
-    if (waveIndex == bossWaveIndex)
-        return ModelBoss;
-    if (waveIndex == endBossWaveIndex)
-        return ModelEndBoss;
-    const int regularTypes[] = {ModelTelevision, ModelPhone, ModelSpeaker};
-    return regularTypes[randomNumber % 3];
-}
-
 int healedBrainHealth(int health)
 {
     return health + 1 <= fullBrainHealth ? health + 1 : health;
@@ -103,9 +94,9 @@ bool serveBookThrow(bool requested, float dt, float& throwCooldown, bool& canThr
     return true;
 }
 
-bool canBuyTrap(int coins, bool cheatOn)
+bool canBuyTrap(int coins, int price, bool cheatOn)
 {
-    return coins >= trapPrice || cheatOn;
+    return coins >= price || cheatOn;
 }
 
 WaveManager::WaveManager(Scene* matchScene, Hud* matchHud) : scene(matchScene), hud(matchHud), waves(buildWaveSchedule())
@@ -168,19 +159,18 @@ void WaveManager::serveActions()
 
     if (placeRequested) {
         placeRequested = false;
-        if (canBuyTrap(coins, cheatMode))
-            buyTrap();
+        buyTrap();
     }
 }
 
 // Places the selected trap; only a trap that was placed costs anything.
 void WaveManager::buyTrap()
 {
-    const int price = cheatMode ? 0 : trapPrice;
-    if (selectedTrap == SlotSlowTrap && scene->placeObject(ModelSlowTrap))
-        coins -= price;
-    if (selectedTrap == SlotDamageTrap && scene->placeObject(ModelDamageTrap))
-        coins -= price;
+    const TrapType* type = trapTypeInSlot(selectedTrap);
+    if (type == nullptr || !canBuyTrap(coins, type->price, cheatMode))
+        return;
+    if (scene->placeObject(type->modelKey))
+        coins -= cheatMode ? 0 : type->price;
 }
 
 void WaveManager::advanceWaves()

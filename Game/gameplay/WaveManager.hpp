@@ -28,7 +28,6 @@ enum WaveState : int {
     Clearing = 2,  // every enemy is out; waiting until all of them are gone
 };
 
-constexpr int trapPrice = 5;        // coins
 constexpr float bookCooldown = 0.5f; // seconds between two thrown books
 constexpr int fullBrainHealth = 20;
 
@@ -45,10 +44,6 @@ std::string countdownMessage(bool bossWave, float countdown);
 // enemy left to spawn at the start of the frame: the wave is fully out.
 bool advanceSpawnGroups(Wave& wave, float dt, const std::function<void(const SpawnGroup&)>& spawn);
 
-// The enemy's model key: the boss in wave index 4, the end boss in wave
-// index 9, otherwise television, phone or loudspeaker by randomNumber mod 3.
-int enemyModelKey(unsigned int waveIndex, int randomNumber);
-
 // The brain's health after a health power-up: one more, but never above full.
 int healedBrainHealth(int health);
 
@@ -57,8 +52,8 @@ int healedBrainHealth(int health);
 // thrown now; that blocks throwing for bookCooldown seconds.
 bool serveBookThrow(bool requested, float dt, float& throwCooldown, bool& canThrow);
 
-// A trap may be bought with at least trapPrice coins, or for free in cheat mode.
-bool canBuyTrap(int coins, bool cheatOn);
+// A trap may be bought with at least its price in coins, or for free in cheat mode.
+bool canBuyTrap(int coins, int price, bool cheatOn);
 
 // Runs the match: the wave schedule with its countdowns and spawns, the
 // player's coins, pick-ups and requests, and the won and lost outcome.

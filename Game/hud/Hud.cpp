@@ -7,6 +7,7 @@
 #include "render/RenderState.hpp"
 #include "render/Texture.hpp"
 #include "render/WindowTarget.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <sstream>
 
@@ -49,22 +50,29 @@ struct HudPicture {
 };
 
 // The title picture is loaded first, on its own, so that it shows while the
-// rest loads: the fonts' atlases, then these in this order. The start's
-// read-ahead decodes them in the same order (hudPicturePaths).
+// rest loads: the fonts' atlases, then the match's pictures in their order.
+// The start's read-ahead decodes them in the same order (hudPicturePaths).
 const HudPicture titlePicture = {"loadingScreen", true, &Hud::loadingTexture, nullptr};
-const HudPicture matchPictures[] = {
-    {"win", true, &Hud::winTexture, nullptr},
-    {"lose", true, &Hud::loseTexture, nullptr},
-    {"healthbar.png", false, &Hud::healthbarTexture, "Healthbar Texture loaded!"},
-    {"health.png", false, &Hud::healthTexture, "Health Texture loaded!"},
-    {"help", true, &Hud::helpTexture, "Help Texture loaded!"},
-    {"crosshair.png", false, &Hud::crosshairTexture, "Crosshair Texture loaded!"},
-    {"coin.png", false, &Hud::coinTexture, "Ressource Texture loaded!"},
-    {"selection_1.png", false, nullptr, nullptr},
-    {"selection_2.png", false, nullptr, nullptr},
-    {"selection_3.png", false, nullptr, nullptr},
-    {"selection_none.png", false, nullptr, "Trap Selection Texture loaded!"},
-};
+
+// The match's pictures, with the trap-selection bar last: the books' slot,
+// every trap type's slot in table order, and the bar with no slot.
+std::vector<HudPicture> matchPictures()
+{
+    std::vector<HudPicture> pictures = {
+        {"win", true, &Hud::winTexture, nullptr},
+        {"lose", true, &Hud::loseTexture, nullptr},
+        {"healthbar.png", false, &Hud::healthbarTexture, "Healthbar Texture loaded!"},
+        {"health.png", false, &Hud::healthTexture, "Health Texture loaded!"},
+        {"help", true, &Hud::helpTexture, "Help Texture loaded!"},
+        {"crosshair.png", false, &Hud::crosshairTexture, "Crosshair Texture loaded!"},
+        {"coin.png", false, &Hud::coinTexture, "Ressource Texture loaded!"},
+        {"selection_1.png", false, nullptr, nullptr},
+    };
+    for (const TrapType& type : trapTypes())
+        pictures.push_back({type.selectionPicture, false, nullptr, nullptr});
+    pictures.push_back({"selection_none.png", false, nullptr, "Trap Selection Texture loaded!"});
+    return pictures;
+}
 
 std::string hudPicturePath(const HudPicture& picture, int width, int height)
 {
@@ -101,7 +109,7 @@ std::vector<std::string> hudPicturePaths(int width, int height)
 {
     std::vector<std::string> paths = {hudPicturePath(titlePicture, width, height)};
     paths.insert(paths.end(), std::begin(fontAtlasPaths), std::end(fontAtlasPaths));
-    for (const HudPicture& picture : matchPictures)
+    for (const HudPicture& picture : matchPictures())
         paths.push_back(hudPicturePath(picture, width, height));
     return paths;
 }
@@ -132,8 +140,8 @@ ScreenRect crosshairRect(int width, int height)
 
 int selectionPictureIndex(int selection)
 {
-    constexpr int nonePicture = 3;
-    return selection >= SlotBooks && selection <= SlotDamageTrap ? selection : nonePicture;
+    const int nonePicture = static_cast<int>(trapTypes().size()) + 1;
+    return selection == SlotBooks || trapTypeInSlot(selection) != nullptr ? selection : nonePicture;
 }
 
 HudText waveCounterText(int wave, int waveCount, int width, int height)
@@ -199,7 +207,7 @@ bool Hud::loadMatchPictures(ContentReader& files)
     if (!hudFont->init(0, files) || !messageFont->init(1, files))
         return false;
 
-    for (const HudPicture& picture : matchPictures) {
+    for (const HudPicture& picture : matchPictures()) {
         if (!loadHudPicture(*this, picture, files))
             return false;
     }

@@ -37,8 +37,9 @@ ScreenRect coinRect(int width);
 // 64 x 64 pixels, centred horizontally and 8 pixels below the window centre.
 ScreenRect crosshairRect(int width, int height);
 
-// Entry of the trap-selection pictures for a selected trap slot: 0, 1 and 2
-// their own picture, every other value the "none" picture (3).
+// Entry of the trap-selection pictures for a selected slot: the books' slot
+// and each trap type's slot their own picture, every other value the "none"
+// picture after them.
 int selectionPictureIndex(int selection);
 
 // A line of HUD text: its first cell's lower-left corner and its cell size.
@@ -107,7 +108,7 @@ public:
     // order the HUD releases them in: the position buffers, the program, the
     // texture-coordinate buffer and the vertex array first, then the fonts,
     // then the pictures.
-    std::vector<std::unique_ptr<Texture>> selectionTextures; // slot 0, slot 1, slot 2, none
+    std::vector<std::unique_ptr<Texture>> selectionTextures; // one per slot (books, then each trap type), then none
     std::unique_ptr<Texture> loseTexture;
     std::unique_ptr<Texture> winTexture;
     std::unique_ptr<Texture> loadingTexture;

@@ -35,8 +35,6 @@ const btVector3 brainHalfExtents(2.0f, 1.25f, 2.5f);
 const btVector3 itemHalfExtents(0.5f, 2.0f, 0.5f);
 const btVector3 bookHalfExtents(0.1f, 0.1f, 0.1f);
 const btVector3 trapHalfExtents(0.5f, 2.0f, 0.5f);
-constexpr btScalar smallTrapAreaRadius = 4.0f; // slow trap
-constexpr btScalar largeTrapAreaRadius = 6.0f; // damage trap
 
 const btVector3 playerStart(0.0f, 10.0f, 0.0f);
 const btVector3 enemyStart(0.0f, 1.0f, 0.0f);
@@ -249,10 +247,9 @@ btRigidBody* PhysicsWorld::createTrapBody()
     return body;
 }
 
-btRigidBody* PhysicsWorld::createTrapAreaBody(glm::vec3 position, btRigidBody* trapBody, bool large)
+btRigidBody* PhysicsWorld::createTrapAreaBody(glm::vec3 position, btRigidBody* trapBody, float radius)
 {
     projectileMask = trapAreaCollisionMask;
-    const btScalar radius = large ? largeTrapAreaRadius : smallTrapAreaRadius;
     btRigidBody* body = addBody({new btSphereShape(radius), trapMass, toBullet(position),
                                  sensorContacts, false, true, GroupProjectile, projectileMask});
     body->setGravity(noGravity);

@@ -93,8 +93,9 @@ public:
     // positive speed flies away from the reference, a negative one towards it.
     btRigidBody* createBookBody(glm::vec3 start, glm::vec3 reference, float speed);
     btRigidBody* createTrapBody();
-    // A sphere of radius 6 (large) or 4 whose contacts reach the trap's object.
-    btRigidBody* createTrapAreaBody(glm::vec3 position, btRigidBody* trapBody, bool large);
+    // A sphere of the trap type's area radius (world units) whose contacts
+    // reach the trap's object.
+    btRigidBody* createTrapAreaBody(glm::vec3 position, btRigidBody* trapBody, float radius);
     btRigidBody* createWallsBody();
     btRigidBody* createFloorBody();
     // A static triangle-mesh body of the level from an OBJ file; the walls and

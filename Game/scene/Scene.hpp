@@ -6,7 +6,8 @@
 
 #include "content/ContentReader.hpp"
 #include "render/Shaders.hpp"
-#include "scene/ModelKey.hpp"
+#include "scene/ObjectParts.hpp"
+#include "types/ModelKey.hpp"
 
 #include <map>
 #include <memory>
@@ -26,24 +27,12 @@ class ShadowMap;
 class Skybox;
 class Sound;
 class Trap;
+struct TrapType;
 
-// The model files a scene loads, in loading order.
-std::vector<std::string> sceneModelPaths();
-
-// The item a killed enemy drops.
-struct ItemDrop {
-    int modelKey;
-    int kind;
-};
-
-// The drop table for a roll from 1 to 100. Without cheat mode: coin 90 %,
-// health 4 %, money 5 %, kill 1 %; with cheat mode no coin, and health 30 %,
-// money 30 %, kill 40 %.
-ItemDrop dropForRoll(int roll, bool cheatOn);
-
-// The world of a match: every object, the model table, the programs, the
-// physics world and the camera. Objects live in `objects` in creation order,
-// which is also their update and draw order.
+// The world of a match: it owns every object, the loaded models, the programs,
+// the physics world and the camera. Objects live in `objects` in creation
+// order, which is also their update and draw order; the gameplay types make
+// themselves (their factories) and the scene adds, updates and removes them.
 class Scene {
 public:
     // Creates the physics world and the camera and opens the audio output;
@@ -56,7 +45,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // Loads every model and program and builds the player, the level, the
-    // brain and the two trap previews. False at the first model that fails.
+    // brain and a preview of every trap type. False at the first model that
+    // fails.
     bool load(ContentReader& files = readOnDemand());
     // Builds the programs and pictures that the hit effects share; part of
     // load, and all that a scene needs to start effects.
@@ -64,7 +54,7 @@ public:
 
     // One frame of the world: the physics step, every object's update, the
     // removal of the objects that asked for it with the drops of killed
-    // enemies, damage-trap fire, and the hit effects: old ones expire, a
+    // enemies, the books of firing traps, and the hit effects: old ones expire, a
     // requested one starts. Returns how many enemies were removed.
     int update();
     // Draws one 3D frame into the window's back buffer: the shadow pass, then
@@ -72,19 +62,21 @@ public:
     // wireframes (F12) and the hit effects, which age here. Does not present it.
     void render();
 
-    // Throws a book (ModelBook) or places the slow (ModelSlowTrap) or damage
-    // trap (ModelDamageTrap) preview. True when it was done.
+    // Throws a book (ModelBook) or places the preview of the trap type whose
+    // model key is the request. True when it was done.
     bool placeObject(int request);
+    // An enemy of the type whose model has this key (Enemy::spawn).
     void spawnEnemy(int modelKey, int spawnPoint, int health);
     // The preview of the trap slot selected now, null while books are.
     Trap* selectedPreview() const;
     // The kill power-up: every regular enemy leaves as killed; bosses stay.
     void killAllEnemies();
-    // Drops an item where the killed enemy stood, chosen by a time-seeded roll.
+    // Drops an item where the killed enemy stood (Item::drop).
     void rollDrop(glm::mat4 modelMatrix);
-    // The aim point (0.5 above the origin) of the enemy nearest to the
-    // position, or (0, -99, 0) when none is within reach.
-    glm::vec3 nearestEnemy(float x, float y, float z);
+
+    // What the gameplay types' factories make objects of; valid while the
+    // scene lives, complete once it has loaded.
+    ObjectParts parts();
 
     // Owned parts, declared in the reverse of the order the scene releases
     // them in, after its objects and trap previews: the models, the sphere,
@@ -109,24 +101,26 @@ public:
     std::map<int, std::unique_ptr<Model>> models; // by ModelKey
 
     // Released first, by the destructor: the objects in list order, then the
-    // slow and the damage trap previews.
+    // trap previews.
     std::vector<std::unique_ptr<SceneObject>> objects;
     Player* player = nullptr;                  // also in objects
     Brain* brain = nullptr;                    // also in objects
-    std::unique_ptr<Trap> slowTrapPreview;     // not in objects until placed
-    std::unique_ptr<Trap> damageTrapPreview;   // not in objects until placed
+    // One per row of the trap table, in its order; not in objects until placed.
+    std::vector<std::unique_ptr<Trap>> trapPreviews;
 
 private:
     bool loadModels(ContentReader& files);
     void loadPrograms();
-    void createPlayer();
-    void createLevel();
-    void createBrain();
-    Model& modelOf(int modelKey);
-    std::unique_ptr<Trap> createTrapPreview(int modelKey, int trapType, btRigidBody* body);
-    void addObject(std::unique_ptr<SceneObject> object, btRigidBody* body);
+    // Appends a made object, whose body already reports to it.
+    template <class Object>
+    Object& add(std::unique_ptr<Object> object)
+    {
+        Object& added = *object;
+        objects.push_back(std::move(object));
+        return added;
+    }
+    bool placeTrap(const TrapType& type);
     void removeObjectAt(size_t index);
-    void fireDamageTrap(Trap& trap);
     void expireEffects();
     void startRequestedEffect();
 };

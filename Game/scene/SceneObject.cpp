@@ -1,20 +1,21 @@
 #include "scene/SceneObject.hpp"
 
+#include "types/TrapTypes.hpp"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 
 constexpr float itemShadowBias = 0.005f;
-constexpr float slowTrapAreaScale = 4.0f;  // world units across the floor
-constexpr float damageTrapAreaScale = 6.0f;
 constexpr float areaHeightScale = 2.0f;
 
 } // namespace
 
 float shadowBias(int kind)
 {
+    if (const TrapType* trap = findTrapType(kind))
+        return trap->shadowBias;
     switch (kind) {
-    case KindSlowTrap:
     case KindCoin:
     case KindHealthPowerUp:
     case KindMoneyPowerUp:
@@ -27,7 +28,7 @@ float shadowBias(int kind)
 
 glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType)
 {
-    const float across = trapType == KindSlowTrap ? slowTrapAreaScale : damageTrapAreaScale;
+    const float across = trapTypeOf(trapType).areaRadius;
     return glm::scale(modelMatrix, glm::vec3(across, areaHeightScale, across));
 }
 

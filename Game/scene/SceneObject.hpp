@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Drawable.hpp"
+#include "types/ObjectKind.hpp"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
@@ -10,33 +11,12 @@ class Model;
 class btRigidBody;
 class btDiscreteDynamicsWorld;
 
-// What an object is. The contact dispatch hands the other object's kind to
-// onCollision, the scene update counts enemies and finds damage traps by it,
-// and the draw picks the shadow bias by it.
-enum ObjectKind : int {
-    KindFloor = 0,
-    KindPlayer = 1,
-    KindEnemy = 2,          // health 20 or less
-    KindBook = 3,
-    KindSlowTrap = 4,       // placed
-    KindDamageTrap = 5,     // placed
-    KindCoin = 6,
-    KindBrain = 7,
-    KindHealthPowerUp = 8,
-    KindMoneyPowerUp = 9,
-    KindKillPowerUp = 10,
-    KindWalls = 11,
-    KindBoss = 12,          // enemy with a health above 20
-    KindTrapPreview = 99,   // either trap while it follows the aim
-    KindDefault = 999,      // no live object keeps it
-};
-
-// Depth bias of the shadow comparison: the flat slow trap and the items sit
+// Depth bias of the shadow comparison: the items and the traps lying flat sit
 // close to the floor and need one against shadow acne.
 float shadowBias(int kind);
 
-// Transform of a trap's translucent area sphere (a unit sphere): 4 units
-// across the floor for the slow trap, 6 for any other, and 2 high.
+// Transform of a trap's translucent area sphere (a unit sphere): as far across
+// the floor as its type's area reaches, and 2 high.
 glm::mat4 areaSphereMatrix(const glm::mat4& modelMatrix, int trapType);
 
 // Base of every object in the world. The scene owns the objects; an object
@@ -58,7 +38,7 @@ public:
     // A request from outside to remove the object.
     virtual void setRemove(bool remove);
 
-    int trapType = 0;                  // 4 slow, 5 damage; 0 for other objects
+    int trapType = 0;                  // a trap's placed kind (its row of the trap table); 0 for other objects
     btRigidBody* body = nullptr;
     btDiscreteDynamicsWorld* world = nullptr; // for objects that run ray tests
     bool removeFlag = false;

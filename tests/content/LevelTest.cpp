@@ -271,7 +271,7 @@ TEST_P(BossWalkTest, BossBodyWalksTheWholeRoute)
     const float frame = 1.0f / static_cast<float>(std::get<1>(GetParam()));
     constexpr float walkSpeed = 3.0f;     // world units per second
     constexpr float spareTime = 1.2f;     // allowed for turns and the climb, per second of straight walking
-    const EnemyShape boss = enemyShapeFor(8);
+    const EnemyType& boss = enemyTypeFor(8);
 
     PhysicsWorld physics;
     physics.createFloorBody();

@@ -26,7 +26,7 @@ protected:
 
     Enemy& spawn(int modelKey, int spawnPoint, int health)
     {
-        const EnemyShape shape = enemyShapeFor(modelKey);
+        const EnemyType& shape = enemyTypeFor(modelKey);
         btRigidBody* body =
             physics.createEnemyBody(shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z);
         enemies.push_back(

@@ -98,7 +98,7 @@ TEST_F(SceneEffects, OfTwoHitsInOneFrameOnlyTheLastStartsAnEffect)
 {
     PhysicsWorld& physics = *scene->physicsWorld;
     Model undrawnModel; // never loaded: the hits draw nothing
-    Enemy enemy(undrawnModel, 0, physics.createEnemyBody(0.7f, 0.8f, 0.5f), 0, 5, enemyShapeFor(ModelTelevision));
+    Enemy enemy(undrawnModel, 0, physics.createEnemyBody(0.7f, 0.8f, 0.5f), 0, 5, enemyTypeFor(ModelTelevision));
     Brain brain(undrawnModel, 0, physics.createBrainBody());
     const glm::vec3 bookHitPoint{3.0f, 1.0f, 4.0f};
     const glm::vec3 brainHitPoint{-1.0f, 2.0f, 0.5f};

@@ -167,7 +167,7 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
         owners.insert(bodies[i]->getUserPointer());
     const std::set<const void*> expectedOwners = {scene.objects[0].get(),     scene.objects[1].get(),
                                                   scene.objects[2].get(),     scene.objects[3].get(),
-                                                  scene.slowTrapPreview.get(), scene.damageTrapPreview.get()};
+                                                  scene.trapPreviews[0].get(), scene.trapPreviews[1].get()};
     EXPECT_EQ(bodies.size(), 6);
     EXPECT_EQ(owners, expectedOwners);
 
@@ -176,8 +176,8 @@ TEST_F(SceneLoadTest, LoadsEveryModelInOrderAndStartsWithPlayerFloorWallsAndBrai
         int modelKey;
         int trapType;
     };
-    for (const Preview& preview : {Preview{scene.slowTrapPreview.get(), ModelSlowTrap, KindSlowTrap},
-                                   Preview{scene.damageTrapPreview.get(), ModelDamageTrap, KindDamageTrap}}) {
+    for (const Preview& preview : {Preview{scene.trapPreviews[0].get(), ModelSlowTrap, KindSlowTrap},
+                                   Preview{scene.trapPreviews[1].get(), ModelDamageTrap, KindDamageTrap}}) {
         EXPECT_EQ(preview.trap->kind, KindTrapPreview);
         EXPECT_EQ(preview.trap->trapType, preview.trapType);
         EXPECT_EQ(preview.trap->model, scene.models.at(preview.modelKey).get());

@@ -94,10 +94,10 @@ protected:
                                           scene.phongAnimatedProgram));
         scene.skybox = std::make_unique<Skybox>(scene.camera.get());
         ASSERT_TRUE(scene.skybox->init());
-        scene.slowTrapPreview = std::make_unique<Trap>(cube, &sphere, scene.phongProgram, scene.trapPlacementProgram,
-                                                       nullptr, KindSlowTrap);
-        scene.damageTrapPreview = std::make_unique<Trap>(cube, &sphere, scene.phongProgram,
-                                                         scene.trapPlacementProgram, nullptr, KindDamageTrap);
+        scene.trapPreviews.push_back(std::make_unique<Trap>(cube, &sphere, scene.phongProgram,
+                                                            scene.trapPlacementProgram, nullptr, KindSlowTrap));
+        scene.trapPreviews.push_back(std::make_unique<Trap>(cube, &sphere, scene.phongProgram,
+                                                            scene.trapPlacementProgram, nullptr, KindDamageTrap));
 
         scene.objects.push_back(std::make_unique<StillObject>(
             cube, scene.phongProgram, box(glm::vec3(0.0f, -0.5f, -20.0f), glm::vec3(15.0f, 0.5f, 15.0f))));
@@ -186,8 +186,8 @@ TEST_F(SceneRender, AimedTrapPreviewBlendsOverTheFloorOnlyWithTransparency)
     // camera's view line; its area sphere reaches 4 units across the floor,
     // over the point looked at.
     const glm::vec3 insideTheArea(-2.5f, 0.0f, -18.0f);
-    scene.slowTrapPreview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(-5.0f, 0.0f, -18.0f));
-    scene.damageTrapPreview->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 0.0f, -18.0f));
+    scene.trapPreviews[0]->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(-5.0f, 0.0f, -18.0f));
+    scene.trapPreviews[1]->modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 0.0f, -18.0f));
 
     selectedTrap = 0;
     render();

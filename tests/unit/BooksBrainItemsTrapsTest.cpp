@@ -8,6 +8,7 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -436,7 +437,7 @@ TEST_F(TrapTest, SlowTrapAreaReachesEnemiesWithinFourUnits)
         bool inSlowTrap = false;
     };
     Trap& trap = placedTrapAt({0, 0, 0}, KindSlowTrap);
-    physics.createTrapAreaBody(trap.position, trap.body, false);
+    physics.createTrapAreaBody(trap.position, trap.body, trapTypeOf(KindSlowTrap).areaRadius);
     EnemyStandIn inside;
     EnemyStandIn outside;
     btRigidBody* insideBody = physics.createEnemyBody(0.5f, 0.4f, 0.5f);

@@ -90,11 +90,11 @@ const char* familyName(Family family)
 // A trap area reports as the trap whose body is passed in, so it needs a
 // carrier body that points to its object; the carrier leaves right after.
 btRigidBody* createTrapArea(PhysicsWorld& physics, const glm::vec3& position, SceneObject* object,
-                            bool large)
+                            float radius)
 {
     btRigidBody* carrier = physics.createTrapBody();
     carrier->setUserPointer(object);
-    btRigidBody* area = physics.createTrapAreaBody(position, carrier, large);
+    btRigidBody* area = physics.createTrapAreaBody(position, carrier, radius);
     physics.removeBody(carrier);
     return area;
 }
@@ -113,7 +113,7 @@ btRigidBody* createBody(PhysicsWorld& physics, Family family, SceneObject* objec
     case Family::Item: body = physics.createItemBody(glm::mat4(1.0f)); break;
     case Family::Book: body = physics.createBookBody(at, at, 0.0f); break;
     case Family::Trap: body = physics.createTrapBody(); break;
-    case Family::TrapArea: return createTrapArea(physics, at, object, false);
+    case Family::TrapArea: return createTrapArea(physics, at, object, 4.0f);
     }
     if (body == nullptr)
         throw std::invalid_argument("no body for this family");
@@ -319,25 +319,25 @@ TEST_P(BookVelocity, FliesAlongTheLineThroughStartAndReference)
 INSTANTIATE_TEST_SUITE_P(ThrowAndTrapFire, BookVelocity,
                          testing::Values(BookCase{15.0f, {0, 0, 15}}, BookCase{-5.0f, {0, 0, -5}}));
 
-TEST(PhysicsWorld, TrapAreaIsASphereOfFourOrSixReportingAsTheTrap)
+TEST(PhysicsWorld, TrapAreaIsASphereOfTheRadiusReportingAsTheTrap)
 {
-    for (const bool large : {false, true}) {
-        SCOPED_TRACE(large ? "large" : "small");
+    for (const float radius : {4.0f, 6.0f}) {
+        SCOPED_TRACE(radius);
+        const bool large = radius > 5.0f;
         std::vector<Contact> log;
         RecordingObject trap(KindDamageTrap, log);
         RecordingObject enemy(KindEnemy, log);
         PhysicsWorld physics;
         btRigidBody* trapBody = physics.createTrapBody();
         trapBody->setUserPointer(&trap);
-        btRigidBody* area = physics.createTrapAreaBody({0, 0, 0}, trapBody, large);
+        btRigidBody* area = physics.createTrapAreaBody({0, 0, 0}, trapBody, radius);
         // An enemy whose box reaches from 4.3 to 5.7 units from the centre.
         btRigidBody* enemyBody = physics.createEnemyBody(0.7f, 0.8f, 0.5f);
         enemyBody->setUserPointer(&enemy);
         moveTo(enemyBody, {5.0f, 0.0f, 0.0f});
 
         ASSERT_EQ(area->getCollisionShape()->getShapeType(), SPHERE_SHAPE_PROXYTYPE);
-        EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(area->getCollisionShape())->getRadius(),
-                        large ? 6.0f : 4.0f);
+        EXPECT_FLOAT_EQ(static_cast<btSphereShape*>(area->getCollisionShape())->getRadius(), radius);
         EXPECT_EQ(area->getUserPointer(), &trap);
         EXPECT_EQ(area->getBroadphaseHandle()->m_collisionFilterMask, 8);
 
@@ -484,7 +484,7 @@ TEST(PhysicsWorld, DefaultFilterRaysHitOnlyTheFloor)
     moveTo(physics.createEnemyBody(0.7f, 0.8f, 0.5f), {0, 1, 6});
     moveTo(physics.createPlayerBody(), {0, 1, -6});
     moveTo(physics.createTrapBody(), {-5, 1, 6});
-    physics.createTrapAreaBody({-10, 0, -10}, physics.createTrapBody(), true);
+    physics.createTrapAreaBody({-10, 0, -10}, physics.createTrapBody(), 6.0f);
     physics.dynamicsWorld->updateAabbs();
 
     const glm::vec3 columns[] = {{10, 0, 0}, {0, 0, 0}, {-5, 0, 0}, {0, 0, 6},

@@ -21,13 +21,13 @@ TEST(ShadowBias, OnlyTheSlowTrapAndTheFourItemsAreBiased)
         EXPECT_EQ(shadowBias(c.kind), c.bias) << "kind " << c.kind;
 }
 
-TEST(AreaSphere, SlowTrapIsFourAcrossAnyOtherSixAndAlwaysTwoHigh)
+TEST(AreaSphere, SlowTrapIsFourAcrossDamageTrapSixAndAlwaysTwoHigh)
 {
     const glm::mat4 trapAt = glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, 0.5f, -7.0f));
     const struct {
         int trapType;
         float across;
-    } cases[] = {{4, 4.0f}, {5, 6.0f}, {0, 6.0f}};
+    } cases[] = {{KindSlowTrap, 4.0f}, {KindDamageTrap, 6.0f}};
     for (const auto& c : cases) {
         const glm::mat4 area = areaSphereMatrix(trapAt, c.trapType);
         // The unit sphere's rim points, relative to the trap's position.

@@ -1,6 +1,7 @@
 #include "app/Input.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
+#include "gameplay/Item.hpp"
 #include "gameplay/Trap.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Model.hpp"
@@ -152,40 +153,6 @@ TEST_F(SceneTest, CheatModeNeverDropsACoin)
     ASSERT_EQ(scene.objects.size(), 5u);
     for (const std::unique_ptr<SceneObject>& drop : scene.objects)
         EXPECT_NE(drop->kind, KindCoin);
-}
-
-TEST_F(SceneTest, NearestEnemyAimsHalfAUnitAboveTheClosestEnemyOfEitherKind)
-{
-    addObjects(scene, {
-                          probeAt("book", log, KindBook, {1.0f, 0.0f, 0.0f}),
-                          probeAt("far", log, KindEnemy, {10.0f, 0.0f, 0.0f}),
-                          probeAt("boss", log, KindBoss, {0.0f, 0.0f, 3.0f}),
-                          probeAt("tie", log, KindEnemy, {0.0f, 0.0f, -3.0f}),
-                      });
-
-    const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.5f, 0.0f);
-
-    // The book is nearer but is no enemy; the boss wins the tie by coming first.
-    EXPECT_EQ(aim, glm::vec3(0.0f, 0.5f, 3.0f));
-}
-
-TEST_F(SceneTest, NearestEnemyFollowsTheEnemysRotationAndIgnoresEnemiesOutOfReach)
-{
-    Probe* upsideDown = probeAt("upsideDown", log, KindEnemy, {0.0f, 2.0f, 0.0f});
-    upsideDown->modelMatrix = glm::rotate(upsideDown->modelMatrix, glm::radians(180.0f), glm::vec3(1, 0, 0));
-    addObjects(scene, {upsideDown});
-    const glm::vec3 aim = scene.nearestEnemy(0.0f, 0.0f, 0.0f);
-    EXPECT_NEAR(aim.y, 1.5f, 1e-5f);
-
-    addObjects(scene, {probeAt("farAway", log, KindEnemy, {400.0f, 0.0f, 0.0f})});
-    EXPECT_NEAR(scene.nearestEnemy(0.0f, 0.0f, 0.0f).y, 1.5f, 1e-5f);
-    EXPECT_EQ(scene.nearestEnemy(800.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
-}
-
-TEST_F(SceneTest, NearestEnemyWithoutEnemies)
-{
-    addObjects(scene, {probeAt("item", log, KindCoin, {0.0f, 0.0f, 0.0f})});
-    EXPECT_EQ(scene.nearestEnemy(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, -99.0f, 0.0f));
 }
 
 TEST_F(SceneTest, DamageTrapFiresOneBookFromAboveItselfAtTheNearestEnemy)

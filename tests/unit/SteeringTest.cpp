@@ -72,7 +72,7 @@ TEST(EnemyRoutes, ShapesByModelKeyWithTheTelevisionForAnyOtherKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modelKey);
-        const EnemyShape shape = enemyShapeFor(c.modelKey);
+        const EnemyType& shape = enemyTypeFor(c.modelKey);
         EXPECT_EQ(shape.halfExtents, c.halfExtents);
         EXPECT_EQ(shape.modelOffset, c.modelOffset);
         EXPECT_EQ(shape.bobbing, c.bobbing);

@@ -1,5 +1,7 @@
 #include "gameplay/WaveManager.hpp"
 #include "scene/Scene.hpp"
+#include "types/EnemyTypes.hpp"
+#include "types/TrapTypes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +181,14 @@ TEST(WaveRulesTest, BookCooldownRunsOnWithoutRequests)
     EXPECT_FALSE(serveBookThrow(false, dt, cooldown, canThrow));
 }
 
-TEST(WaveRulesTest, TrapNeedsFiveCoinsUnlessCheating)
+TEST(WaveRulesTest, EveryTrapNeedsFiveCoinsUnlessCheating)
 {
-    EXPECT_FALSE(canBuyTrap(4, false));
-    EXPECT_TRUE(canBuyTrap(5, false));
-    EXPECT_TRUE(canBuyTrap(0, true));
-    EXPECT_TRUE(canBuyTrap(-3, true));
+    for (const TrapType& type : trapTypes()) {
+        SCOPED_TRACE(type.modelFile);
+        EXPECT_EQ(type.price, 5);
+        EXPECT_FALSE(canBuyTrap(4, type.price, false));
+        EXPECT_TRUE(canBuyTrap(5, type.price, false));
+        EXPECT_TRUE(canBuyTrap(0, type.price, true));
+        EXPECT_TRUE(canBuyTrap(-3, type.price, true));
+    }
 }

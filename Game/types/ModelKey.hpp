@@ -1,8 +1,8 @@
 #pragma once
 
-// Keys of the scene's model table. The same numbers are the request codes of
-// placeObject (book, slow trap, damage trap) and the enemy types of spawnEnemy
-// (television to end boss).
+// Keys of the scene's model table (ModelTable.hpp). The enemy and trap types
+// name the key of their model in their rows; the book's key is also the
+// request code of a throw.
 enum ModelKey : int {
     ModelPlayer = 0,
     ModelFloor = 1,
