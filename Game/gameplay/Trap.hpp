@@ -51,7 +51,7 @@ public:
     bool placeable = true;       // nothing blocks the preview now
     bool cooling = false;        // reacted to an enemy less than a second ago
     float coolTimer = 1.0f;      // seconds of cooling left
-    bool fireRequested = false;  // an enemy entered the area; the scene fires for damage traps
+    bool fireRequested = false;  // an enemy entered the area; aimAndFire reads it for traps that fire books
     glm::vec3 target{0.0f, -20.0f, 0.0f}; // point to face; y exactly −20: no target
     GLuint placedProgram = 0;    // swapped with `program` on placement
 
