@@ -7,6 +7,7 @@
 #include "render/Model.hpp"
 #include "render/ShadowMap.hpp"
 #include "render/Skybox.hpp"
+#include "render/UniformNames.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
 
@@ -18,7 +19,7 @@
 // only, one constant colour.
 BoundRenderer::BoundRenderer()
     : program(loadShaders(shaderPath("simpleVertexShader.vert"), shaderPath("simpleFragmentShader.frag"))),
-      mvpLocation(uniformLocation(program, "MVP"))
+      mvpLocation(uniformLocation(program, uniformName::mvp))
 {
 }
 

@@ -23,6 +23,7 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/ParticleSystem.hpp"
+#include "render/ScenePasses.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
 #include "types/TrapTypes.hpp"
@@ -302,8 +303,13 @@ void analyseFrame(Match& match, BoundRenderer& bound, int frames)
     const glm::mat4 projection = scene.camera->projection();
     const glm::mat4 view = scene.camera->view();
     double mainIssued = 0.0;
-    const double shadow = timedPass(frames, [&] { scene.renderShadowPass(); });
-    const double main = timedPass(frames, [&] { scene.renderMainPass(projection, view); }, &mainIssued);
+    const double shadow = timedPass(frames, [&] { renderShadowPass(*scene.shadowMap, scene.objects); });
+    const double main = timedPass(
+        frames,
+        [&] {
+            renderMainPass(projection, view, *scene.shadowMap, *scene.skybox, scene.objects, scene.selectedPreview());
+        },
+        &mainIssued);
     const double effects = timedPass(frames, [&] {
         for (const std::unique_ptr<ParticleSystem>& effect : scene.particleSystems)
             effect->renderEffect(0.0f);

@@ -14,6 +14,8 @@
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
+#include "render/Skinning.hpp"
+#include "render/UniformNames.hpp"
 #include "scene/SceneObject.hpp"
 #include "types/EnemyTypes.hpp"
 #include "types/ModelTable.hpp"
@@ -47,7 +49,6 @@ constexpr float previewFov = 35.0f; // degrees
 const glm::vec3 background(0.16f, 0.18f, 0.22f);
 // Front-left and above: the side the game's light (from -x) falls on.
 const glm::vec3 viewDirection = glm::normalize(glm::vec3(-1.0f, 0.75f, 1.0f));
-constexpr int maxBones = 100;
 
 // Stands in for a world object so that the model goes through the game's own
 // SceneObject::draw with all of its uniforms.
@@ -133,16 +134,14 @@ float midAnimationSeconds(const Model& model)
     return static_cast<float>(animation->mDuration / ticksPerSecond * 0.5);
 }
 
-// Uploads the pose at the given time to "bones[i]" of the program, as the
-// player does every frame (row-major matrices, so transposed).
+// Uploads the pose at the given time to the program's bone matrices, as the
+// player does every frame.
 void uploadPose(Model& model, GLuint program, std::vector<aiMatrix4x4>& pose, float seconds)
 {
     model.boneTransform(seconds, pose);
-    glUseProgram(program);
-    for (size_t i = 0; i < pose.size() && i < maxBones; ++i) {
-        const std::string name = "bones[" + std::to_string(i) + "]";
-        glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_TRUE, &pose[i].a1);
-    }
+    GLint boneLocations[maxSkinningBones];
+    lookUpBoneLocations(program, boneLocations);
+    uploadBoneMatrices(program, boneLocations[0], pose);
 }
 
 // The vertex positions of every mesh, moved by the pose when there is one
@@ -207,9 +206,9 @@ void disableShadows(GLuint program)
     glm::mat4 outsideTheLightsBox(0.0f);
     outsideTheLightsBox[3] = glm::vec4(2.0f, 2.0f, 2.0f, 1.0f);
     glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "biasDepthVP"), 1, GL_FALSE,
+    glUniformMatrix4fv(glGetUniformLocation(program, uniformName::biasDepthVP), 1, GL_FALSE,
                        glm::value_ptr(outsideTheLightsBox));
-    glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
+    glUniform1i(glGetUniformLocation(program, uniformName::shadowMap), 1);
 }
 
 // Halves a picture with a 2 × 2 box filter.

@@ -1,9 +1,9 @@
 #include "app/Input.hpp"
 
 #include "base/ScreenSize.hpp"
+#include "render/RenderState.hpp"
 #include "types/TrapTypes.hpp"
 
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <iostream>
@@ -308,5 +308,5 @@ int GlfwInputPlatform::mouseButton(int glfwButton)
 
 void GlfwInputPlatform::setWireframe(bool on)
 {
-    glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+    drawPolygonsAsWireframe(on);
 }

@@ -5,13 +5,10 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
-#include "render/Shaders.hpp"
+#include "render/Skinning.hpp"
 #include "types/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -78,12 +75,8 @@ Player::Player(Model& playerModel, GLuint litProgram, GLuint depthProgram, btRig
     modelMatrix = turnedAround(bodyWorldMatrix(body));
     setBodyWorldMatrix(body, modelMatrix);
 
-    for (int i = 0; i < maxSkinningBones; ++i) {
-        char name[128];
-        std::snprintf(name, sizeof(name), "bones[%d]", i);
-        boneLocations[i] = uniformLocation(program, name);
-        shadowBoneLocations[i] = uniformLocation(shadowProgram, name);
-    }
+    lookUpBoneLocations(program, boneLocations);
+    lookUpBoneLocations(shadowProgram, shadowBoneLocations);
 }
 
 void Player::update(float dt)
@@ -106,23 +99,13 @@ void Player::update(float dt)
 }
 
 // Advances the walking animation (backwards while walking backwards) and
-// sends its bone matrices to both skinning programs, one call for the whole
-// array each, transposed because the model's matrices are row-major. Leaves
-// `program` bound.
+// sends its bone matrices to both skinning programs. Leaves `program` bound.
 void Player::uploadBoneTransforms(float dt)
 {
     animationTime += animationSpeed * dt;
-    static_assert(sizeof(aiMatrix4x4) == 16 * sizeof(float), "bone matrices upload as floats");
     model->boneTransform(animationTime, boneTransforms);
-
-    const GLsizei boneCount = std::min(GLsizei(boneTransforms.size()), GLsizei(maxSkinningBones));
-    if (boneCount == 0)
-        return;
-    const float* matrices = &boneTransforms[0].a1;
-    glUseProgram(shadowProgram);
-    glUniformMatrix4fv(shadowBoneLocations[0], boneCount, GL_TRUE, matrices);
-    glUseProgram(program);
-    glUniformMatrix4fv(boneLocations[0], boneCount, GL_TRUE, matrices);
+    uploadBoneMatrices(shadowProgram, shadowBoneLocations[0], boneTransforms);
+    uploadBoneMatrices(program, boneLocations[0], boneTransforms);
 }
 
 // A jump adds 8 units per second along the body's up axis, but only while

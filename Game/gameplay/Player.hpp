@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/Skinning.hpp"
 #include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
 
@@ -12,8 +13,6 @@
 
 class Camera;
 
-// The skinning programs hold this many bone matrices, "bones[0]" to "bones[99]".
-constexpr int maxSkinningBones = 100;
 constexpr int moneyPowerUpValue = 5; // coins a money power-up is worth
 
 // Where the player appears and reappears: ten units above the origin, facing −z.

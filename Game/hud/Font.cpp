@@ -4,8 +4,10 @@
 #include "base/DebugTrace.hpp"
 #include "base/ScreenSize.hpp"
 #include "base/Settings.hpp"
+#include "render/RenderState.hpp"
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"
+#include "render/UniformNames.hpp"
 
 #include <cstring>
 #include <iterator>
@@ -62,10 +64,10 @@ TextVertices layoutText(int x, int y, int size, const std::string& text)
 ShaderProgram loadFontProgram(ScreenUniforms& uniforms)
 {
     ShaderProgram program(loadShaders(fontVertexShaderPath, fontFragmentShaderPath));
-    uniforms.sampler = glGetUniformLocation(program, "textureSampler");
-    uniforms.width = glGetUniformLocation(program, "width");
-    uniforms.height = glGetUniformLocation(program, "height");
-    uniforms.transparency = glGetUniformLocation(program, "transparency");
+    uniforms.sampler = glGetUniformLocation(program, uniformName::textureSampler);
+    uniforms.width = glGetUniformLocation(program, uniformName::screenWidth);
+    uniforms.height = glGetUniformLocation(program, uniformName::screenHeight);
+    uniforms.transparency = glGetUniformLocation(program, uniformName::transparency);
     return program;
 }
 
@@ -89,27 +91,15 @@ void pointScreenAttributes(GLuint positionBuffer, GLuint uvBuffer)
 
 void drawScreenTriangles(GLsizei vertexCount, bool depthTestOff)
 {
-    if (transparency) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    enableTransparencyBlending();
     if (depthTestOff)
         glDisable(GL_DEPTH_TEST);
     glDrawArrays(GL_TRIANGLES, 0, vertexCount);
     if (depthTestOff)
         glEnable(GL_DEPTH_TEST);
-    if (transparency)
-        glDisable(GL_BLEND);
+    disableTransparencyBlending();
     glDisableVertexAttribArray(screenPositionAttribute);
     glDisableVertexAttribArray(screenUvAttribute);
-}
-
-Font::~Font()
-{
-    if (vertexBuffer != 0)
-        glDeleteBuffers(1, &vertexBuffer);
-    if (uvBuffer != 0)
-        glDeleteBuffers(1, &uvBuffer);
 }
 
 bool Font::init(int fontIndex, ContentReader& files)
@@ -123,8 +113,8 @@ bool Font::init(int fontIndex, ContentReader& files)
         return false;
     debugTrace("Font Texture loaded!");
 
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &uvBuffer);
+    vertexBuffer = Buffer::generate();
+    uvBuffer = Buffer::generate();
     program = loadFontProgram(uniforms);
     return true;
 }

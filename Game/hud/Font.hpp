@@ -86,7 +86,6 @@ public:
     Font() = default;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
-    ~Font();
 
     // Loads the atlas of font `fontIndex` (0 HUD, 1 message), creates the two
     // buffers and the font program. False for any other index or when the
@@ -103,6 +102,6 @@ public:
     std::unique_ptr<Texture> texture; // the atlas
     ShaderProgram program;
     ScreenUniforms uniforms;
-    GLuint vertexBuffer = 0; // positions of the last drawn text
-    GLuint uvBuffer = 0;     // atlas coordinates of the last drawn text
+    Buffer vertexBuffer; // positions of the last drawn text
+    Buffer uvBuffer;     // atlas coordinates of the last drawn text
 };

@@ -4,6 +4,7 @@
 #include "base/DebugTrace.hpp"
 #include "base/ScreenSize.hpp"
 #include "base/Settings.hpp"
+#include "render/RenderState.hpp"
 #include "render/Texture.hpp"
 #include "render/WindowTarget.hpp"
 #include "types/TrapTypes.hpp"
@@ -178,35 +179,9 @@ HudText scoreText(int brainHealth, int width, int height)
     return {std::to_string(percent) + "%", width / 2 - 60, height / 4, largeTextSize};
 }
 
-Hud::Hud()
-{
-    glGenVertexArrays(1, &vao);
-}
+Hud::Hud() : vao(VertexArray::generate()) {}
 
-Hud::~Hud()
-{
-    for (GLuint* buffer : {&healthbarBuffer, &healthBuffer, &screenBuffer, &crosshairBuffer, &coinBuffer,
-                           &selectionBuffer}) {
-        if (*buffer != 0)
-            glDeleteBuffers(1, buffer);
-    }
-    program.reset();
-    if (uvBuffer != 0)
-        glDeleteBuffers(1, &uvBuffer);
-    if (vao != 0) {
-        glDeleteVertexArrays(1, &vao);
-        vao = 0;
-    }
-    // The fonts and pictures go after the GL objects above, in declaration
-    // order: the reverse of what the members' own release would do.
-    hudFont.reset();
-    messageFont.reset();
-    for (std::unique_ptr<Texture>* texture : {&healthbarTexture, &healthTexture, &helpTexture, &crosshairTexture,
-                                              &coinTexture, &loadingTexture, &winTexture, &loseTexture})
-        texture->reset();
-    for (std::unique_ptr<Texture>& texture : selectionTextures)
-        texture.reset();
-}
+Hud::~Hud() = default;
 
 bool Hud::load(ContentReader& files)
 {
@@ -218,7 +193,7 @@ bool Hud::loadTitle(ContentReader& files)
     program = loadFontProgram(uniforms);
 
     appendQuad(quadUVs, {0.0f, 1.0f, 0.0f, 1.0f});
-    glGenBuffers(1, &uvBuffer);
+    uvBuffer = Buffer::generate();
     uploadScreenVertices(uvBuffer, quadUVs);
     buildQuadBuffer(screenBuffer, screenVertices, fullWindowRect(screenWidth, screenHeight));
 
@@ -238,7 +213,7 @@ bool Hud::loadMatchPictures(ContentReader& files)
     }
 
     buildQuadBuffer(healthbarBuffer, healthbarVertices, healthbarRect);
-    glGenBuffers(1, &healthBuffer);
+    healthBuffer = Buffer::generate();
     buildQuadBuffer(crosshairBuffer, crosshairVertices, crosshairRect(screenWidth, screenHeight));
     buildQuadBuffer(coinBuffer, coinVertices, coinRect(screenWidth));
     buildQuadBuffer(selectionBuffer, selectionVertices, selectionRect);
@@ -247,9 +222,9 @@ bool Hud::loadMatchPictures(ContentReader& files)
 
 // The quads other than the health fill never change: the window size is fixed
 // for the whole run.
-void Hud::buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect)
+void Hud::buildQuadBuffer(Buffer& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect)
 {
-    glGenBuffers(1, &buffer);
+    buffer = Buffer::generate();
     appendQuad(vertices, rect);
     uploadScreenVertices(buffer, vertices);
 }
@@ -292,7 +267,7 @@ void Hud::draw()
     // the help picture.
     setupRenderState();
     if (wireframe)
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        drawPolygonsAsWireframe(false);
 
     if (helpShown) {
         drawQuad(screenBuffer, *helpTexture, true);
@@ -310,7 +285,7 @@ void Hud::draw()
     }
 
     if (wireframe)
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        drawPolygonsAsWireframe(true);
     restoreRenderState();
 }
 

@@ -104,45 +104,49 @@ public:
     int waveCount = 0;
     int coins = 0;
 
-    std::unique_ptr<Font> hudFont;     // wave counter, coins, score, statistics
-    std::unique_ptr<Font> messageFont; // message line
-
-    std::unique_ptr<Texture> healthbarTexture;
-    std::unique_ptr<Texture> healthTexture;
-    std::unique_ptr<Texture> helpTexture;
-    std::unique_ptr<Texture> crosshairTexture;
-    std::unique_ptr<Texture> coinTexture;
-    std::unique_ptr<Texture> loadingTexture;
-    std::unique_ptr<Texture> winTexture;
-    std::unique_ptr<Texture> loseTexture;
+    // Owned GL objects, fonts and pictures, declared in the reverse of the
+    // order the HUD releases them in: the position buffers, the program, the
+    // texture-coordinate buffer and the vertex array first, then the fonts,
+    // then the pictures.
     std::vector<std::unique_ptr<Texture>> selectionTextures; // one per slot (books, then each trap type), then none
+    std::unique_ptr<Texture> loseTexture;
+    std::unique_ptr<Texture> winTexture;
+    std::unique_ptr<Texture> loadingTexture;
+    std::unique_ptr<Texture> coinTexture;
+    std::unique_ptr<Texture> crosshairTexture;
+    std::unique_ptr<Texture> helpTexture;
+    std::unique_ptr<Texture> healthTexture;
+    std::unique_ptr<Texture> healthbarTexture;
+
+    std::unique_ptr<Font> messageFont; // message line
+    std::unique_ptr<Font> hudFont;     // wave counter, coins, score, statistics
+
+    VertexArray vao;
+    Buffer uvBuffer;
+    ShaderProgram program; // the HUD's own copy of the font program
+    ScreenUniforms uniforms;
 
     std::vector<glm::vec2> quadUVs; // shared by every quad: the whole picture
 
-    GLuint healthbarBuffer = 0;
-    std::vector<glm::vec2> healthbarVertices;
-    GLuint healthBuffer = 0;
-    std::vector<glm::vec2> healthVertices; // rebuilt every frame
-    GLuint screenBuffer = 0;               // help, loading, won and lost pictures
-    std::vector<glm::vec2> screenVertices;
-    GLuint crosshairBuffer = 0;
-    std::vector<glm::vec2> crosshairVertices;
-    GLuint coinBuffer = 0;
-    std::vector<glm::vec2> coinVertices;
-    GLuint selectionBuffer = 0;
+    Buffer selectionBuffer;
     std::vector<glm::vec2> selectionVertices;
-
-    GLuint vao = 0;
-    ShaderProgram program; // the HUD's own copy of the font program
-    GLuint uvBuffer = 0;
-    ScreenUniforms uniforms;
+    Buffer coinBuffer;
+    std::vector<glm::vec2> coinVertices;
+    Buffer crosshairBuffer;
+    std::vector<glm::vec2> crosshairVertices;
+    Buffer screenBuffer;                   // help, loading, won and lost pictures
+    std::vector<glm::vec2> screenVertices;
+    Buffer healthBuffer;
+    std::vector<glm::vec2> healthVertices; // rebuilt every frame
+    Buffer healthbarBuffer;
+    std::vector<glm::vec2> healthbarVertices;
 
     std::string message = " "; // a single space: no message
 
 private:
     void setupRenderState();
     void restoreRenderState();
-    void buildQuadBuffer(GLuint& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
+    void buildQuadBuffer(Buffer& buffer, std::vector<glm::vec2>& vertices, const ScreenRect& rect);
     void bindQuad(GLuint positionBuffer, Texture& texture);
     void drawQuad(GLuint positionBuffer, Texture& texture, bool depthTestOff);
     void drawHealthGauge();

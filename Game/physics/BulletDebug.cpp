@@ -1,73 +1,38 @@
 #include "physics/BulletDebug.hpp"
 
-#include "base/ContentPaths.hpp"
 #include "base/DebugTrace.hpp"
 #include "base/Settings.hpp"
-#include "render/Camera.hpp"
-#include "render/Shaders.hpp"
 
 #include <BulletDynamics/Dynamics/btDynamicsWorld.h>
 #include <GLFW/glfw3.h>
-#include <glm/gtc/type_ptr.hpp>
 
 BulletDebug bulletDebug;
 
 namespace {
 
-const std::string lineVertexPath = shaderPath("simpleVertexShader.vert");
-const std::string lineFragmentPath = shaderPath("simpleFragmentShader.frag");
-
-constexpr GLuint positionAttribute = 0; // vec3, world space
+glm::vec3 toGlm(const btVector3& v)
+{
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
 
 } // namespace
-
-BulletDebug::~BulletDebug()
-{
-    releaseResources();
-}
 
 void BulletDebug::createResources()
 {
     if (glfwGetCurrentContext() == nullptr)
         return;
-    program = loadShaders(lineVertexPath, lineFragmentPath);
-    mvpLocation = uniformLocation(program, "MVP");
-    glGenBuffers(1, &lineBuffer);
-    glGenVertexArrays(1, &vao);
+    createLineResources();
     debugMode = 0;
 }
 
 void BulletDebug::releaseResources()
 {
-    if (lineBuffer != 0)
-        glDeleteBuffers(1, &lineBuffer);
-    if (vao != 0)
-        glDeleteVertexArrays(1, &vao);
-    if (program != 0)
-        glDeleteProgram(program);
-    lineBuffer = 0;
-    vao = 0;
-    program = 0;
+    releaseLineResources();
 }
 
-// One segment as two points and a line, so that even a segment whose ends
-// coincide shows. Uses whatever depth, blend and polygon state the frame has.
-void BulletDebug::drawLine(const btVector3& from, const btVector3& to, const btVector3&,
-                           const btVector3&)
+void BulletDebug::drawLine(const btVector3& from, const btVector3& to, const btVector3&, const btVector3&)
 {
-    glBindVertexArray(vao);
-    const GLfloat ends[6] = {GLfloat(from.x()), GLfloat(from.y()), GLfloat(from.z()),
-                             GLfloat(to.x()),   GLfloat(to.y()),   GLfloat(to.z())};
-    glUseProgram(program);
-    glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof ends, ends, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(positionAttribute);
-    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDrawArrays(GL_POINTS, 0, 2);
-    glDrawArrays(GL_LINES, 0, 2);
-    glDisableVertexAttribArray(positionAttribute);
-    glBindVertexArray(0);
+    drawSegment(toGlm(from), toGlm(to));
 }
 
 void BulletDebug::drawLine(const btVector3& from, const btVector3& to, const btVector3& color)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <GL/glew.h>
+#include "render/WorldLines.hpp"
+
 #include <LinearMath/btIDebugDraw.h>
 
 class btDynamicsWorld;
@@ -9,11 +10,9 @@ class btDynamicsWorld;
 // 3D frame (F12). Every segment the library hands over is drawn at once, in
 // world space, with the camera's view-projection; its colour comes from the
 // line program, not from the library. The game has exactly one drawer,
-// bulletDebug, for the whole process.
-class BulletDebug : public btIDebugDraw {
+// bulletDebug, for the whole process; it draws through its WorldLines.
+class BulletDebug : public btIDebugDraw, public WorldLines {
 public:
-    ~BulletDebug() override;
-
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& fromColor,
                   const btVector3& toColor) override;
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override;
@@ -39,11 +38,7 @@ public:
     // Deletes what createResources built; may run again.
     void releaseResources();
 
-    int debugMode = 0;     // 0 nothing, 1 DBG_DrawWireframe
-    GLuint program = 0;    // the physics line program
-    GLint mvpLocation = 0; // "MVP" in program
-    GLuint lineBuffer = 0; // the two end points of the segment being drawn
-    GLuint vao = 0;
+    int debugMode = 0; // 0 nothing, 1 DBG_DrawWireframe
 };
 
 extern BulletDebug bulletDebug;

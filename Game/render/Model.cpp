@@ -62,9 +62,10 @@ bool Model::loadMesh(const std::string& path, ContentReader& files)
 {
     clear();
     forgetScene();
-    glGenVertexArrays(1, &vao);
+    vao = VertexArray::generate();
     glBindVertexArray(vao);
-    glGenBuffers(5, buffers);
+    for (Buffer& buffer : buffers)
+        buffer = Buffer::generate();
 
     bool ok = false;
     importer = files.importModel(path);
@@ -287,15 +288,9 @@ void Model::drawEntry(const MeshEntry& entry)
 void Model::clear()
 {
     textures.clear();
-    if (buffers[0] != 0) {
-        glDeleteBuffers(5, buffers);
-        for (GLuint& buffer : buffers)
-            buffer = 0;
-    }
-    if (vao != 0) {
-        glDeleteVertexArrays(1, &vao);
-        vao = 0;
-    }
+    for (Buffer& buffer : buffers)
+        buffer.reset();
+    vao.reset();
 }
 
 void Model::boneTransform(float timeInSeconds, std::vector<aiMatrix4x4>& transforms)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentReader.hpp"
+#include "render/GlObjects.hpp"
 #include "render/Texture.hpp"
 
 #include <GL/glew.h>
@@ -105,8 +106,8 @@ public:
     std::unique_ptr<Assimp::Importer> importer;     // of the last load; null once the scene is dropped
     aiMatrix4x4 globalInverseTransform; // inverse of the root node's transformation
     uint32_t numBones = 0;
-    GLuint vao = 0;
-    GLuint buffers[5] = {}; // index, positions, normals, texture coordinates, bone data
+    VertexArray vao;
+    Buffer buffers[5]; // index, positions, normals, texture coordinates, bone data
 
 private:
     // One node of the scene's tree, in the order a walk from the root meets

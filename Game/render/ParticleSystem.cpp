@@ -4,8 +4,10 @@
 #include "base/DebugTrace.hpp"
 #include "base/Settings.hpp"
 #include "render/Camera.hpp"
+#include "render/RenderState.hpp"
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"
+#include "render/UniformNames.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -86,13 +88,12 @@ const void* bufferOffset(std::size_t bytes)
 // there. NOTE: scaled by RAND_MAX, not by 32767: where rand() reaches
 // 2^31 - 1 the smaller divisor would saturate nearly every texel at 1 and
 // send all particles the same way.
-GLuint createRandomTexture()
+TextureName createRandomTexture()
 {
     std::vector<float> texels(randomTexels * 3);
     for (float& value : texels)
         value = float(std::rand()) / float(RAND_MAX);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    TextureName texture = TextureName::generate();
     glActiveTexture(GL_TEXTURE0 + randomUnit);
     glBindTexture(GL_TEXTURE_1D, texture);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, randomTexels, 0, GL_RGB, GL_FLOAT, texels.data());
@@ -124,23 +125,23 @@ bool ParticleEffectKind::load(int effectType)
 
     // A program that did not build is 0 and takes no uniforms.
     updateProgram = ShaderProgram(loadFeedbackShaders(data->updateVertexPath, data->updateGeometryPath));
-    deltaTimeLocation = uniformLocation(updateProgram, "deltaTime");
-    timeLocation = uniformLocation(updateProgram, "time");
+    deltaTimeLocation = uniformLocation(updateProgram, uniformName::deltaTime);
+    timeLocation = uniformLocation(updateProgram, uniformName::time);
     if (updateProgram != 0) {
         glUseProgram(updateProgram);
-        glUniform1i(uniformLocation(updateProgram, "randomTexture"), randomUnit);
-        glUniform1f(uniformLocation(updateProgram, "launcherLifetime"), data->launcherLifetime);
-        glUniform1f(uniformLocation(updateProgram, "shellLifetime"), data->shellLifetime);
-        glUniform1f(uniformLocation(updateProgram, "secondaryShellLifetime"), data->secondaryShellLifetime);
+        glUniform1i(uniformLocation(updateProgram, uniformName::randomTexture), randomUnit);
+        glUniform1f(uniformLocation(updateProgram, uniformName::launcherLifetime), data->launcherLifetime);
+        glUniform1f(uniformLocation(updateProgram, uniformName::shellLifetime), data->shellLifetime);
+        glUniform1f(uniformLocation(updateProgram, uniformName::secondaryShellLifetime), data->secondaryShellLifetime);
     }
 
     billboardProgram = ShaderProgram(loadBillboardShaders());
-    viewProjectionLocation = uniformLocation(billboardProgram, "VP");
-    cameraPositionLocation = uniformLocation(billboardProgram, "cameraPosition");
+    viewProjectionLocation = uniformLocation(billboardProgram, uniformName::viewProjection);
+    cameraPositionLocation = uniformLocation(billboardProgram, uniformName::cameraPosition);
     if (billboardProgram != 0) {
         glUseProgram(billboardProgram);
-        glUniform1i(uniformLocation(billboardProgram, "textureSampler"), pictureUnit);
-        glUniform1f(uniformLocation(billboardProgram, "billboardSize"), data->billboardSize);
+        glUniform1i(uniformLocation(billboardProgram, uniformName::textureSampler), pictureUnit);
+        glUniform1f(uniformLocation(billboardProgram, uniformName::billboardSize), data->billboardSize);
     }
 
     texture = std::make_unique<Texture>(data->picturePath);
@@ -151,22 +152,7 @@ bool ParticleEffectKind::load(int effectType)
     return true;
 }
 
-ParticleSystem::ParticleSystem()
-{
-    glGenVertexArrays(1, &vao);
-}
-
-ParticleSystem::~ParticleSystem()
-{
-    if (randomTexture != 0)
-        glDeleteTextures(1, &randomTexture);
-    if (transformFeedbacks[0] != 0)
-        glDeleteTransformFeedbacks(2, transformFeedbacks);
-    if (particleBuffers[0] != 0)
-        glDeleteBuffers(2, particleBuffers);
-    if (vao != 0)
-        glDeleteVertexArrays(1, &vao);
-}
+ParticleSystem::ParticleSystem() : vao(VertexArray::generate()) {}
 
 bool ParticleSystem::init(const ParticleEffectKind& sharedKind, const glm::vec3& position)
 {
@@ -180,9 +166,9 @@ bool ParticleSystem::init(const ParticleEffectKind& sharedKind, const glm::vec3&
 
     // Both buffers start alike; each is the capture target of its own
     // transform-feedback object.
-    glGenTransformFeedbacks(2, transformFeedbacks);
-    glGenBuffers(2, particleBuffers);
     for (int i = 0; i < 2; ++i) {
+        transformFeedbacks[i] = TransformFeedback::generate();
+        particleBuffers[i] = Buffer::generate();
         glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, transformFeedbacks[i]);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffers[i]);
         glBufferData(GL_ARRAY_BUFFER, sizeof particles, particles, GL_DYNAMIC_DRAW);
@@ -269,11 +255,7 @@ void ParticleSystem::renderParticles()
 
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffers[currentTarget]);
 
-    if (transparency) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBlendEquation(GL_FUNC_ADD);
-    }
+    enableTransparencyBlending();
     glDepthMask(GL_FALSE);
 
     // NOTE: the age goes along so that the billboards can fade out; the
@@ -285,7 +267,6 @@ void ParticleSystem::renderParticles()
 
     glDisableVertexAttribArray(billboardPositionAttribute);
     glDisableVertexAttribArray(billboardAgeAttribute);
-    if (transparency)
-        glDisable(GL_BLEND);
+    disableTransparencyBlending();
     glDepthMask(GL_TRUE);
 }

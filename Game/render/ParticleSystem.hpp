@@ -71,7 +71,6 @@ class ParticleSystem {
 public:
     // Creates the vertex array; everything else comes with init.
     ParticleSystem();
-    ~ParticleSystem();
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
@@ -93,8 +92,8 @@ public:
     int currentTarget = 1;      // buffer the next update writes
     float time = 0.0f;          // seconds since the effect started
     bool isFirst = true;        // until the first update, which reads only the launcher
-    GLuint vao = 0;
-    GLuint randomTexture = 0;            // 1D, random RGB texels in [0, 1]
-    GLuint particleBuffers[2] = {};      // maxParticles records each
-    GLuint transformFeedbacks[2] = {};   // object i writes particleBuffers[i]
+    VertexArray vao;
+    TextureName randomTexture;            // 1D, random RGB texels in [0, 1]
+    Buffer particleBuffers[2];            // maxParticles records each
+    TransformFeedback transformFeedbacks[2]; // object i writes particleBuffers[i]
 };

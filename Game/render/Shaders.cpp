@@ -140,6 +140,11 @@ GLuint loadShaders(const std::string& vertexPath, const std::string& fragmentPat
     return program;
 }
 
+ShaderProgram loadNamedProgram(const std::string& name)
+{
+    return ShaderProgram(loadShaders(shaderPath(name + ".vert"), shaderPath(name + ".frag")));
+}
+
 GLuint loadBillboardShaders()
 {
     std::vector<ShaderStage> stages = {{GL_VERTEX_SHADER, billboardVertexPath},

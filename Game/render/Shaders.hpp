@@ -1,9 +1,10 @@
 #pragma once
 
+#include "render/GlObjects.hpp"
+
 #include <GL/glew.h>
 
 #include <string>
-#include <utility>
 
 // The game's three program builders. Each returns a GL program name owned by
 // the caller, or 0 when no program could be built; none of them binds the
@@ -12,6 +13,10 @@
 
 // Vertex plus fragment program; compile and link status are not checked.
 GLuint loadShaders(const std::string& vertexPath, const std::string& fragmentPath);
+
+// The vertex plus fragment program of NAME.vert and NAME.frag in the
+// shader folder.
+ShaderProgram loadNamedProgram(const std::string& name);
 
 // The particle effects' three-stage billboard program.
 GLuint loadBillboardShaders();
@@ -26,36 +31,3 @@ GLuint loadFeedbackShaders(const std::string& vertexPath, const std::string& geo
 // name. A program that could not be built is 0 and has no uniforms: asking
 // the driver about program 0 is an error on strict drivers.
 GLint uniformLocation(GLuint program, const char* name);
-
-// One GL program, deleted when its owner goes; a move hands it over. It reads
-// as its GL name wherever a program is used, and 0 holds none.
-class ShaderProgram {
-public:
-    ShaderProgram() = default;
-    explicit ShaderProgram(GLuint programName) : name(programName) {}
-    ~ShaderProgram() { reset(); }
-    ShaderProgram(ShaderProgram&& other) noexcept : name(std::exchange(other.name, 0)) {}
-    ShaderProgram& operator=(ShaderProgram&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            name = std::exchange(other.name, 0);
-        }
-        return *this;
-    }
-    ShaderProgram(const ShaderProgram&) = delete;
-    ShaderProgram& operator=(const ShaderProgram&) = delete;
-
-    operator GLuint() const { return name; }
-
-    // Deletes the program now, for an owner that releases its GL objects in
-    // an order of its own; holds none afterwards.
-    void reset()
-    {
-        if (name != 0)
-            glDeleteProgram(name);
-        name = 0;
-    }
-
-    GLuint name = 0;
-};

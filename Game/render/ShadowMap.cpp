@@ -3,6 +3,7 @@
 #include "base/ContentPaths.hpp"
 #include "base/ScreenSize.hpp"
 #include "render/Shaders.hpp"
+#include "render/UniformNames.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,12 +12,6 @@ namespace {
 
 const std::string depthDebugVertexShader = shaderPath("depthDebugShader.vert");
 const std::string depthDebugFragmentShader = shaderPath("depthDebugShader.frag");
-
-// Uniforms written into the programs once.
-const char* const uniformDepthVP = "depthVP";
-const char* const uniformBiasDepthVP = "biasDepthVP";
-const char* const uniformShadowMap = "shadowMap";
-const char* const uniformDebugTexture = "texture";
 
 // The light's box in its own view space, world units: 100 wide, 27 high and
 // 90 deep, not centred on the line of sight.
@@ -53,28 +48,15 @@ void uploadMatrix(GLuint program, const char* name, const glm::mat4& matrix)
 
 } // namespace
 
-ShadowMap::~ShadowMap()
-{
-    debugProgram.reset();
-    if (depthTexture != 0)
-        glDeleteTextures(1, &depthTexture);
-    if (framebuffer != 0)
-        glDeleteFramebuffers(1, &framebuffer);
-    if (debugVao != 0)
-        glDeleteVertexArrays(1, &debugVao);
-    if (debugQuadBuffer != 0)
-        glDeleteBuffers(1, &debugQuadBuffer);
-}
-
 // NOTE: leaves the shadow framebuffer bound, also when it fails; each pass of
 // the frame binds its own target.
 bool ShadowMap::init(const glm::vec3& lightPosition, GLuint depth, GLuint phong, GLuint phongAnimated)
 {
     depthProgram = depth;
-    depthVPLocation = glGetUniformLocation(depthProgram, uniformDepthVP);
-    glGenVertexArrays(1, &debugVao);
+    depthVPLocation = glGetUniformLocation(depthProgram, uniformName::depthVP);
+    debugVao = VertexArray::generate();
 
-    glGenFramebuffers(1, &framebuffer);
+    framebuffer = Framebuffer::generate();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     createDepthTexture();
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
@@ -102,7 +84,7 @@ bool ShadowMap::init(const glm::vec3& lightPosition, GLuint depth, GLuint phong,
 // It is made on the shadow map's own unit, where the lit programs sample it.
 void ShadowMap::createDepthTexture()
 {
-    glGenTextures(1, &depthTexture);
+    depthTexture = TextureName::generate();
     glActiveTexture(GL_TEXTURE0 + shadowMapTextureUnit);
     glBindTexture(GL_TEXTURE_2D, depthTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, screenWidth, screenHeight, 0,
@@ -118,13 +100,20 @@ void ShadowMap::createDepthTexture()
 void ShadowMap::createDepthView()
 {
     debugProgram = ShaderProgram(loadShaders(depthDebugVertexShader, depthDebugFragmentShader));
-    debugTextureLocation = glGetUniformLocation(debugProgram, uniformDebugTexture);
-    glGenBuffers(1, &debugQuadBuffer);
+    debugTextureLocation = glGetUniformLocation(debugProgram, uniformName::depthViewTexture);
+    debugQuadBuffer = Buffer::generate();
     glBindBuffer(GL_ARRAY_BUFFER, debugQuadBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(debugQuad), debugQuad, GL_STATIC_DRAW);
 }
 
-// The light never moves, so these are the only uploads of its matrices.
+void ShadowMap::sendLightMatrix(GLuint skinnedDepthProgram) const
+{
+    glUseProgram(skinnedDepthProgram);
+    uploadMatrix(skinnedDepthProgram, uniformName::depthVP, depthVP);
+}
+
+// The light never moves, so these and sendLightMatrix are the only uploads of
+// its matrices.
 void ShadowMap::uploadLightMatrices()
 {
     glUseProgram(depthProgram);
@@ -132,7 +121,7 @@ void ShadowMap::uploadLightMatrices()
 
     for (GLuint litProgram : {phongProgram, phongAnimatedProgram}) {
         glUseProgram(litProgram);
-        uploadMatrix(litProgram, uniformBiasDepthVP, biasDepthVP);
-        glUniform1i(glGetUniformLocation(litProgram, uniformShadowMap), shadowMapTextureUnit);
+        uploadMatrix(litProgram, uniformName::biasDepthVP, biasDepthVP);
+        glUniform1i(glGetUniformLocation(litProgram, uniformName::shadowMap), shadowMapTextureUnit);
     }
 }

@@ -16,9 +16,8 @@ constexpr GLint shadowMapTextureUnit = 1;
 // shadow pass.
 class ShadowMap {
 public:
+    // Owns what init makes; the three programs handed in belong to the scene.
     ShadowMap() = default;
-    // Deletes what init made; the three programs handed in belong to the scene.
-    ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
@@ -29,18 +28,22 @@ public:
     bool init(const glm::vec3& lightPosition, GLuint depthProgram, GLuint phongProgram,
               GLuint phongAnimatedProgram);
 
+    // Sends "depthVP" to a depth program of the scene's own, the skinned
+    // player's, once after init; leaves that program bound.
+    void sendLightMatrix(GLuint skinnedDepthProgram) const;
+
     glm::mat4 depthVP{1.0f};          // world to the light's clip space
     glm::mat4 biasDepthVP{1.0f};      // world to shadow-map texture space
     GLuint depthProgram = 0;          // the scene's, drawn with in the shadow pass
     ShaderProgram debugProgram;       // depth view
     GLint depthVPLocation = -1;       // "depthVP" in depthProgram
     GLint debugTextureLocation = -1;  // "texture" in debugProgram
-    GLuint framebuffer = 0;           // depth attachment only
-    GLuint debugQuadBuffer = 0;       // full-window quad of the depth view
-    GLuint depthTexture = 0;          // window-sized, compare mode
+    Framebuffer framebuffer;          // depth attachment only
+    Buffer debugQuadBuffer;           // full-window quad of the depth view
+    TextureName depthTexture;         // window-sized, compare mode
     GLuint phongProgram = 0;          // the scene's
     GLuint phongAnimatedProgram = 0;  // the scene's
-    GLuint debugVao = 0;              // vertex array of the depth view
+    VertexArray debugVao;             // vertex array of the depth view
 
 private:
     void createDepthTexture();

@@ -5,6 +5,7 @@
 #include "render/Model.hpp"
 #include "render/Shaders.hpp"
 #include "render/Texture.hpp"
+#include "render/UniformNames.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,7 +18,6 @@ const std::string skyVertexShader = shaderPath("skyboxVertexShader.vert");
 const std::string skyFragmentShader = shaderPath("skyboxFragmentShader.frag");
 const std::string sphereFile = modelPath(sphereModelFile);
 const std::string skyFaceDirectory = contentPath("Textures/Skybox/");
-const char* const uniformMvp = "MVP";
 
 // A unit sphere scaled this far out lies well inside the camera's far plane
 // of 1000 wherever the player walks in the arena.
@@ -41,22 +41,14 @@ std::string skySpherePath()
     return sphereFile;
 }
 
-Skybox::Skybox(Camera* viewCamera) : camera(viewCamera)
-{
-    glGenVertexArrays(1, &vao);
-}
+Skybox::Skybox(Camera* viewCamera) : camera(viewCamera), vao(VertexArray::generate()) {}
 
-Skybox::~Skybox()
-{
-    program.reset();
-    if (vao != 0)
-        glDeleteVertexArrays(1, &vao);
-}
+Skybox::~Skybox() = default;
 
 bool Skybox::init(ContentReader& files)
 {
     program = ShaderProgram(loadShaders(skyVertexShader, skyFragmentShader));
-    mvpLocation = uniformLocation(program, uniformMvp);
+    mvpLocation = uniformLocation(program, uniformName::mvp);
     modelMatrix = glm::scale(glm::mat4(1.0f), glm::vec3(skyRadius));
 
     const std::vector<std::string> faces = skyFacePaths();

@@ -42,7 +42,7 @@ public:
     // Released after the program and the vertex array: the sphere, then the cube map.
     std::unique_ptr<Texture> cubeTexture;
     std::unique_ptr<Model> sphere;
-    GLuint vao = 0;
+    VertexArray vao;
     ShaderProgram program;
     GLint mvpLocation = -1;         // "MVP" in program
     glm::mat4 modelMatrix{1.0f};    // the sphere's scale after init

@@ -4,7 +4,6 @@
 #include "base/Settings.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -85,36 +84,13 @@ Texture::Texture(const std::string& positiveX, const std::string& negativeX,
 {
 }
 
-Texture::~Texture()
-{
-    release();
-}
-
-Texture::Texture(Texture&& other) noexcept
-    : path(std::move(other.path)), cubePaths(std::move(other.cubePaths)), target(other.target),
-      textureId(std::exchange(other.textureId, 0))
-{
-}
-
-Texture& Texture::operator=(Texture&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    release();
-    path = std::move(other.path);
-    cubePaths = std::move(other.cubePaths);
-    target = other.target;
-    textureId = std::exchange(other.textureId, 0);
-    return *this;
-}
-
 bool Texture::load(ContentReader& files)
 {
-    release();
+    textureId.reset();
     const DecodedPicture picture = files.takePicture(path);
     if (!picture.loaded)
         return failPicture(path);
-    glGenTextures(1, &textureId);
+    textureId = TextureName::generate();
     bindForCreation(target, textureId);
     // Colour pictures are stored as sRGB so that sampling returns linear values.
     uploadMipmappedPicture(target, GL_SRGB8_ALPHA8, picture);
@@ -124,8 +100,7 @@ bool Texture::load(ContentReader& files)
 
 bool Texture::loadCube(ContentReader& files)
 {
-    release();
-    glGenTextures(1, &textureId);
+    textureId = TextureName::generate();
     bindForCreation(GL_TEXTURE_CUBE_MAP, textureId);
     for (int face = 0; face < 6; ++face) {
         const DecodedPicture picture = files.takePicture(cubePaths[face]);
@@ -158,12 +133,4 @@ void Texture::bindCube()
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-}
-
-void Texture::release()
-{
-    if (textureId == 0)
-        return;
-    glDeleteTextures(1, &textureId);
-    textureId = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentReader.hpp"
+#include "render/GlObjects.hpp"
 
 #include <GL/glew.h>
 
@@ -33,9 +34,8 @@ public:
     Texture(const std::string& positiveX, const std::string& negativeX,
             const std::string& positiveY, const std::string& negativeY,
             const std::string& positiveZ, const std::string& negativeZ);
-    ~Texture();
-    Texture(Texture&& other) noexcept;
-    Texture& operator=(Texture&& other) noexcept;
+    Texture(Texture&& other) noexcept = default;
+    Texture& operator=(Texture&& other) noexcept = default;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -57,8 +57,5 @@ public:
     std::string path;                   // 2D picture; empty for a cube map
     std::array<std::string, 6> cubePaths; // cube faces; empty for a 2D texture
     GLenum target;                      // GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
-    GLuint textureId = 0;               // 0 until a load creates the texture
-
-private:
-    void release();
+    TextureName textureId;              // 0 until a load creates the texture
 };

@@ -26,8 +26,6 @@
 #include "types/ModelTable.hpp"
 #include "types/TrapTypes.hpp"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <cassert>
 #include <string>
 
@@ -36,11 +34,6 @@ namespace {
 const glm::vec3 outOfEveryView{0.0f, -10000.0f, 0.0f}; // far below the level and beyond the far plane
 
 constexpr float effectLifetime = 3.0f; // seconds a hit effect is shown
-
-ShaderProgram loadProgram(const char* name)
-{
-    return ShaderProgram(loadShaders(shaderPath(std::string(name) + ".vert"), shaderPath(std::string(name) + ".frag")));
-}
 
 // A placed trap whose type fires books; null for every other object.
 Trap* firingTrap(SceneObject& object)
@@ -84,7 +77,8 @@ bool Scene::load(ContentReader& files)
         return false;
 
     player = &add(Player::create(parts()));
-    giveSkinnedShadowTheLight();
+    // The only time the skinned depth program receives the light's matrix.
+    shadowMap->sendLightMatrix(player->shadowProgram);
     for (std::unique_ptr<Map>& piece : Map::createLevel(parts()))
         add(std::move(piece));
     brain = &add(Brain::create(parts()));
@@ -114,19 +108,11 @@ bool Scene::loadModels(ContentReader& files)
 // it simply draws nothing visible.
 void Scene::loadPrograms()
 {
-    phongProgram = loadProgram("phongShader");
-    trapPlacementProgram = loadProgram("trapPlacementShader");
-    phongAnimatedProgram = loadProgram("phongShaderAnimated");
-    depthProgram = loadProgram("depthShader");
-    depthAnimatedProgram = loadProgram("depthShaderAnimated");
-}
-
-// The only time the skinned depth program receives the light's matrix.
-void Scene::giveSkinnedShadowTheLight()
-{
-    const GLint depthVPLocation = glGetUniformLocation(player->shadowProgram, "depthVP");
-    glUseProgram(player->shadowProgram);
-    glUniformMatrix4fv(depthVPLocation, 1, GL_FALSE, glm::value_ptr(shadowMap->depthVP));
+    phongProgram = loadNamedProgram("phongShader");
+    trapPlacementProgram = loadNamedProgram("trapPlacementShader");
+    phongAnimatedProgram = loadNamedProgram("phongShaderAnimated");
+    depthProgram = loadNamedProgram("depthShader");
+    depthAnimatedProgram = loadNamedProgram("depthShaderAnimated");
 }
 
 // NOTE: a kind whose picture is missing still starts effects; they run and

@@ -61,9 +61,6 @@ public:
     // the sky, every object and the aimed trap preview, the physics
     // wireframes (F12) and the hit effects, which age here. Does not present it.
     void render();
-    // The two passes of render, each on its own (the bench times them).
-    void renderShadowPass();
-    void renderMainPass(const glm::mat4& projection, const glm::mat4& view);
 
     // Throws a book (ModelBook) or places the preview of the trap type whose
     // model key is the request. True when it was done.
@@ -114,7 +111,6 @@ public:
 private:
     bool loadModels(ContentReader& files);
     void loadPrograms();
-    void giveSkinnedShadowTheLight();
     // Appends a made object, whose body already reports to it.
     template <class Object>
     Object& add(std::unique_ptr<Object> object)
