@@ -12,3 +12,5 @@ set(quillmoor_platform_sources
   Game/content/PictureFilesDevil.cpp)
 set(quillmoor_platform_include_directories ${IL_INCLUDE_DIR})
 set(quillmoor_platform_libraries ${IL_LIBRARIES} PkgConfig::SDL2_MIXER PkgConfig::ALSA)
+# Sources of the executable itself, beside the game's library: none here.
+set(quillmoor_executable_sources "")
