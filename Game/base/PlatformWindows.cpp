@@ -87,14 +87,14 @@ bool handleWritten(DWORD which)
 
 // The game is a Windows program with a window and no console of its own, so
 // a double-click opens nothing that could block its output. Started from cmd
-// or PowerShell it writes its lines to that terminal (and Ctrl+C there ends
-// it); redirected, they go where they were sent.
+// or PowerShell it joins that terminal, so that Ctrl+C there ends it, and
+// writes its lines to it; redirected, they go where they were sent.
 void useStartingTerminal()
 {
     const bool outputWritten = handleWritten(STD_OUTPUT_HANDLE);
     const bool errorWritten = handleWritten(STD_ERROR_HANDLE);
     standardErrorSeen = errorWritten;
-    if ((outputWritten && errorWritten) || !AttachConsole(ATTACH_PARENT_PROCESS))
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
     if (!outputWritten)
         std::freopen("CONOUT$", "w", stdout);
@@ -130,6 +130,9 @@ void prepareProcess()
 
 void catchQuitSignals()
 {
+    // Ctrl+C reaches the handler even where the process started with it
+    // turned off: a new process group, or Wine's start of a window program.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
 }
 
