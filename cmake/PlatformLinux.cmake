@@ -8,3 +8,5 @@ find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 
 set(quillmoor_platform_sources Game/base/PlatformLinux.cpp)
 set(quillmoor_platform_libraries PkgConfig::SDL2_MIXER PkgConfig::ALSA)
+# Sources of the executable itself, beside the game's library: none here.
+set(quillmoor_executable_sources "")

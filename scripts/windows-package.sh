@@ -43,7 +43,7 @@ make_windows_packages() {
   stage_licences "$staging/licences"
 
   (cd "$package_dir" && zip -qr9 "$name.zip" "$name")
-  makensis -V2 -DVERSION="$version" -DSTAGING="$staging" \
+  makensis -V2 -DVERSION="$version" -DSTAGING="$staging" -DICON="$build/quillmoor.ico" \
     -DOUTFILE="$package_dir/quillmoor-$version-setup.exe" "$root/packaging/windows/quillmoor.nsi" >/dev/null
   rm -rf "$staging"
   ls -l "$package_dir"

@@ -290,8 +290,10 @@ void GameProcess::requestClose()
 void GameProcess::sendSignal(int signalNumber)
 {
     signalsSent.push_back(signalNumber);
+    // To the whole process group, as a terminal sends Ctrl+C: the game and
+    // whatever started it there (such as the terminal program it runs in).
     if (running())
-        kill(pid, signalNumber);
+        kill(-group, signalNumber);
 }
 
 std::string GameProcess::screenshot(const std::string& name)

@@ -19,6 +19,8 @@ constexpr std::uint32_t hasLinkInformation = 0x02;
 constexpr std::uint32_t hasName = 0x04;
 constexpr std::uint32_t hasRelativePath = 0x08;
 constexpr std::uint32_t hasWorkingDirectory = 0x10;
+constexpr std::uint32_t hasArguments = 0x20;
+constexpr std::uint32_t hasIconLocation = 0x40;
 constexpr std::uint32_t isUnicode = 0x80;
 constexpr std::uint32_t hasLocalPath = 0x01; // in the link information's own flags
 
@@ -34,11 +36,13 @@ public:
             value = (value << 8) | data[offset + i];
         return value;
     }
+    // A NUL-terminated path in the writer's Windows code page, taken as
+    // Latin-1 (the letters beyond ASCII that the tests' paths use).
     std::string narrowText(std::size_t offset) const
     {
         std::string text;
         while (offset < data.size() && data[offset] != 0)
-            text += char(data[offset++]);
+            appendUtf8(text, data[offset++]);
         return text;
     }
     // A counted string of the string data; moves `offset` past it.
@@ -52,8 +56,16 @@ public:
         if (!has(offset, characters * width))
             return false;
         text.clear();
-        for (std::size_t i = 0; i < characters; ++i)
-            text += char(data[offset + i * width]); // the game's paths are ASCII
+        for (std::size_t i = 0; i < characters; ++i) {
+            std::uint32_t character = number(offset + i * width, width);
+            // A surrogate pair of UTF-16 makes one character beyond the first 64K.
+            if (unicode && character >= 0xd800 && character < 0xdc00 && i + 1 < characters) {
+                const std::uint32_t low = number(offset + (i + 1) * width, width);
+                character = 0x10000 + ((character - 0xd800) << 10) + (low - 0xdc00);
+                ++i;
+            }
+            appendUtf8(text, character);
+        }
         offset += characters * width;
         // Some writers count the string's terminating NUL as well.
         while (!text.empty() && text.back() == '\0')
@@ -62,6 +74,25 @@ public:
     }
 
 private:
+    static void appendUtf8(std::string& text, std::uint32_t character)
+    {
+        if (character < 0x80) {
+            text += char(character);
+        } else if (character < 0x800) {
+            text += char(0xc0 | (character >> 6));
+            text += char(0x80 | (character & 0x3f));
+        } else if (character < 0x10000) {
+            text += char(0xe0 | (character >> 12));
+            text += char(0x80 | ((character >> 6) & 0x3f));
+            text += char(0x80 | (character & 0x3f));
+        } else {
+            text += char(0xf0 | (character >> 18));
+            text += char(0x80 | ((character >> 12) & 0x3f));
+            text += char(0x80 | ((character >> 6) & 0x3f));
+            text += char(0x80 | (character & 0x3f));
+        }
+    }
+
     std::vector<unsigned char> data;
 };
 
@@ -96,6 +127,10 @@ WindowsShortcut readWindowsShortcut(const std::string& path)
             return shortcut;
     }
     if ((flags & hasWorkingDirectory) != 0 && !bytes.countedText(offset, unicode, shortcut.workingDirectory))
+        return shortcut;
+    if ((flags & hasArguments) != 0 && !bytes.countedText(offset, unicode, shortcut.arguments))
+        return shortcut;
+    if ((flags & hasIconLocation) != 0 && !bytes.countedText(offset, unicode, shortcut.iconLocation))
         return shortcut;
     shortcut.read = !shortcut.target.empty();
     return shortcut;

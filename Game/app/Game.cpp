@@ -4,6 +4,7 @@
 #include "app/Input.hpp"
 #include "audio/Sound.hpp"
 #include "audio/SoundThread.hpp"
+#include "base/ContentPaths.hpp"
 #include "base/DebugTrace.hpp"
 #include "base/Platform.hpp"
 #include "base/ScreenSize.hpp"
@@ -19,7 +20,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 int screenWidth;
 int screenHeight;
@@ -32,10 +35,73 @@ constexpr int fatalExitStatus = -1;
 // within this never will.
 constexpr std::chrono::seconds soundAnswerLimit{3};
 
-[[noreturn]] void failStart(const char* reason)
+// The window library's last complaint, for the line that says why the window
+// did not open.
+std::string lastWindowLibraryError;
+
+void keepWindowLibraryError(int /*code*/, const char* description)
 {
-    debugTrace(reason);
+    lastWindowLibraryError = description;
+}
+
+// A failed start says why in one line on standard error (and, where no
+// terminal shows it, in a box the player closes) and ends with -1.
+[[noreturn]] void failStart(const std::string& reason)
+{
+    traceAndSay(reason);
+    showStartFailure(reason);
     std::exit(fatalExitStatus);
+}
+
+// The OpenGL version and renderer a context without the game's demands gets,
+// such as "3.0 Mesa 22.3.6 on llvmpipe (LLVM 15.0.6, 256 bits)"; empty when
+// the driver gives no context at all.
+std::string offeredOpenGl()
+{
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "Quillmoor", nullptr, nullptr);
+    if (probe == nullptr)
+        return "";
+    glfwMakeContextCurrent(probe);
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value != nullptr ? value : "?");
+    };
+    const std::string offered = text(GL_VERSION) + " on " + text(GL_RENDERER);
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return offered;
+}
+
+// Why the game's window did not open: a size it does not ask for, a driver
+// without OpenGL 3.3 core (with what the driver offers instead), or the
+// window library's own words.
+std::string windowRefusal(int width, int height)
+{
+    const std::string opening = "Failed to open GLFW window: ";
+    if (!windowSizeAllowed(width, height))
+        return opening + "the size " + std::to_string(width) + " x " + std::to_string(height) + " is outside " +
+               std::to_string(smallestWindowSide) + " to " + std::to_string(largestWindowSide) + ".";
+    const std::string windowLibraryError = lastWindowLibraryError;
+    const std::string offered = offeredOpenGl();
+    if (!offered.empty())
+        return opening + "no OpenGL 3.3 core profile; the driver offers OpenGL " + offered + ".";
+    return opening + (windowLibraryError.empty() ? "the window library gave no reason." : windowLibraryError);
+}
+
+// Why a load of the start could not finish: the game's folder missing as a
+// whole (a program copied out of its folder alone), or the file that ended it.
+std::string loadFailure(const std::string& what)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(gameFolder, error))
+        return what + ": the folder " + gameFolder +
+               " is not beside the game. Unpack the whole game folder and start the game inside it.";
+    const std::string cause = lastFileFault();
+    if (cause.empty())
+        return what + ". Please restart and try again.";
+    return what + ": " + cause + (cause.back() == '.' ? "" : ".");
 }
 
 // GLEW's loader can miss these four on some drivers; take them straight from
@@ -97,8 +163,9 @@ Game::~Game()
 
 void Game::init()
 {
+    glfwSetErrorCallback(keepWindowLibraryError);
     if (!glfwInit())
-        failStart("Failed to initialize GLFW");
+        failStart("Failed to initialize GLFW: " + lastWindowLibraryError);
 
     glfwWindowHint(GLFW_SAMPLES, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -115,8 +182,9 @@ void Game::init()
     if (windowSizeAllowed(width, height))
         window = glfwCreateWindow(width, height, "Quillmoor", monitor, nullptr);
     if (window == nullptr) {
+        const std::string refusal = windowRefusal(width, height);
         glfwTerminate();
-        failStart("Failed to open GLFW window.");
+        failStart(refusal);
     }
     glfwMakeContextCurrent(window);
     // Follow the display's refresh instead of drawing frames nobody sees.
@@ -155,17 +223,17 @@ void Game::run()
     // thread while the loads before each of them run; it ends once the scene
     // has loaded.
     auto startReads = std::make_unique<ReadAhead>(startFiles(width, height));
-    const auto failLoad = [&startReads](const char* reason) {
+    const auto failLoad = [&startReads](const std::string& what) {
         // The thread must not go on reading while the process ends.
         startReads->stop();
-        failStart(reason);
+        failStart(loadFailure(what));
     };
 
     // The title picture is shown as soon as it is loaded and stays up while
     // the rest of the HUD and the scene load.
     auto hud = std::make_unique<Hud>();
     if (!hud->loadTitle(*startReads))
-        failLoad("Could not load the hud. Please restart and try again.");
+        failLoad("Could not load the hud");
     hud->drawLoadingScreen();
     glfwSwapBuffers(window);
     traceFirstPresent(Title);
@@ -173,11 +241,11 @@ void Game::run()
     // goes on decoding the HUD's pictures meanwhile.
     std::unique_ptr<Sound> openedSound = openSound(audio::createMixerAudioSystem, soundAnswerLimit);
     if (!hud->loadMatchPictures(*startReads))
-        failLoad("Could not load the hud. Please restart and try again.");
+        failLoad("Could not load the hud");
 
     auto scene = std::make_unique<Scene>(std::move(openedSound));
     if (!scene->load(*startReads))
-        failLoad("Could not load the scene. Please restart and try again.");
+        failLoad("Could not load the scene");
     debugTrace("Scene loaded.");
     startReads.reset();
 

@@ -67,3 +67,7 @@ void traceSystemSoundMessages()
 {
     snd_lib_error_set_handler(traceAlsaError);
 }
+
+void showStartFailure(const std::string& /*reason*/)
+{
+}

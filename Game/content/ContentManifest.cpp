@@ -162,12 +162,16 @@ bool ManifestCheckedFiles::intact(const std::string& path, const std::string& na
         return known->second;
 
     bool verdict = manifest.has_value();
+    if (!verdict && report == ManifestReport::TraceDamage)
+        noteFileFault(path, missingOrDamaged(contentManifestPath) + ": no model can be checked against it.");
     std::string bytes;
     // A file that cannot be read at all is the model library's to report.
     if (verdict && readWholeFile(path, bytes)) {
         const auto listed = manifest->find(name);
         if (listed == manifest->end() || !(listed->second == fingerprintOf(bytes))) {
             traceDamage(path + " is damaged: it does not match the content manifest.");
+            if (report == ManifestReport::TraceDamage)
+                noteFileFault(path, path + " is damaged: it does not match the content manifest.");
             verdict = false;
         }
     }

@@ -72,14 +72,17 @@ bool Model::loadMesh(const std::string& path, ContentReader& files)
     const aiScene* imported = importer->GetScene();
     if (imported == nullptr) {
         debugTrace("Could not load " + path + ": " + importer->GetErrorString());
+        noteFileFault(path, missingOrDamaged(path) + ": " + importer->GetErrorString());
     } else {
         VertexData vertices;
         // Without a usable texture for every material nothing is uploaded.
         ok = readScene(imported, vertices) && initMaterials(imported, files);
-        if (ok)
+        if (ok) {
             upload(vertices);
-        else if (scene == nullptr)
+        } else if (scene == nullptr) {
             debugTrace("Could not load " + path + ": the file has no node tree");
+            noteFileFault(path, path + " is damaged: the file has no node tree");
+        }
         if (ok && numBones == 0)
             dropImportedScene();
     }

@@ -43,6 +43,7 @@ void uploadMipmappedPicture(GLenum target, GLenum internalFormat, const DecodedP
 bool failPicture(const std::string& path)
 {
     debugTrace("Could not load picture " + path + ".");
+    noteFileFault(path, missingOrDamaged(path));
     return false;
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,14 +69,19 @@ std::optional<std::string> damaged(const std::string& original, Damage damage)
 }
 
 // How many trace lines say that a file is damaged or missing: one damaged
-// file is reported as that file, not as every file it stops the game from checking.
+// file is reported as that file, not as every file it stops the game from
+// checking. The last line, which ends the start, repeats the cause.
 int filesBlamed(const std::string& trace)
 {
     std::istringstream lines(trace);
-    int blamed = 0;
+    std::vector<std::string> blaming;
     for (std::string line; std::getline(lines, line);)
-        blamed += line.find(" is damaged") != std::string::npos || line.find(" is missing") != std::string::npos;
-    return blamed;
+        blaming.push_back(line.find(" is damaged") != std::string::npos || line.find(" is missing") != std::string::npos
+                              ? line
+                              : "");
+    if (!blaming.empty())
+        blaming.pop_back();
+    return int(std::count_if(blaming.begin(), blaming.end(), [](const std::string& line) { return !line.empty(); }));
 }
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
@@ -143,7 +151,9 @@ TEST_P(WindowSizeConfig, OutsideOneTo16384EndsAsAWindowThatCannotOpen)
 {
     GameProcess game(GetParam().config);
     EXPECT_EQ(game.waitForExit(), fatalExitStatus);
-    EXPECT_EQ(game.standardError(), "Failed to open GLFW window.\n");
+    EXPECT_TRUE(std::regex_match(game.standardError(), std::regex("Failed to open GLFW window: the size -?[0-9]+ x "
+                                                                  "-?[0-9]+ is outside 1 to 16384\\.\n")))
+        << game.standardError();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -176,7 +176,7 @@ TEST_F(InstalledGame, RepointsAStaleLinkAndPassesAFailedStartsStatusOn)
 
     GameProcess game(launcher(configHome));
     EXPECT_EQ(game.waitForExit(), fatalExitStatus);
-    EXPECT_EQ(game.standardError(), "Failed to open GLFW window.\n");
+    EXPECT_EQ(game.standardError(), "Failed to open GLFW window: the size 0 x 720 is outside 1 to 16384.\n");
     EXPECT_EQ(fs::canonical(playerDirectory / "Quillmoor"), fs::canonical(installedContent()));
 }
 

@@ -1,7 +1,10 @@
 #include "support/GameProcess.hpp"
+#include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace {
 
@@ -36,21 +39,47 @@ TEST(Startup, ConfiguredSizeOpensThatWindowSilently)
     EXPECT_EQ(game.standardOutput(), "");
 }
 
-TEST(Startup, WidthOfLettersFailsWithoutAWord)
+// A failed start names its cause in one line on standard error, with the
+// trace off as well as on, where it is the trace's own last line.
+TEST(Startup, WidthOfLettersFailsWithTheReasonOnOneLine)
 {
+    const std::string reason = "Failed to open GLFW window: the size 0 x 720 is outside 1 to 16384.\n";
     GameProcess quiet(std::string("width=wide;\n"), false);
     EXPECT_EQ(quiet.waitForExit(), fatalExitStatus);
     EXPECT_EQ(quiet.standardOutput(), "");
-    EXPECT_EQ(quiet.standardError(), "");
+    EXPECT_EQ(quiet.standardError(), reason);
 
     GameProcess traced(std::string("width=wide;\n"));
     EXPECT_EQ(traced.waitForExit(), fatalExitStatus);
-    EXPECT_EQ(traced.standardError(), "Failed to open GLFW window.\n");
+    EXPECT_EQ(traced.standardError(), reason);
+}
+
+// A driver held below OpenGL 3.3, as on remote desktops, virtual machines and
+// old chips: the line says what the driver offers instead.
+TEST(Startup, DriverBelowOpenGl33FailsNamingTheVersionItOffers)
+{
+    GameProcess game(std::string("width=640;\nheight=480;\n"), GameLaunch{{}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}},
+                     false);
+    EXPECT_EQ(game.waitForExit(), fatalExitStatus);
+    EXPECT_TRUE(std::regex_match(game.standardError(),
+                                 std::regex("Failed to open GLFW window: no OpenGL 3\\.3 core profile; the driver "
+                                            "offers OpenGL 3\\.0 [^\n]* on [^\n]+\\.\n")))
+        << game.standardError();
+}
+
+// The program alone in a folder, as Explorer runs it from inside a zip.
+TEST(Startup, ProgramWithoutItsFolderSaysToUnpackTheWholeFolder)
+{
+    const ScratchDirectory alone;
+    GameProcess game(GameStart{QUILLMOOR_BINARY, alone.root.string(), {}}, false);
+    EXPECT_EQ(game.waitForExit(), fatalExitStatus);
+    EXPECT_EQ(game.standardError(), "Could not load the hud: the folder ./Quillmoor/ is not beside the game. Unpack "
+                                    "the whole game folder and start the game inside it.\n");
 }
 
 struct MissingContent {
     const char* file; // below the Quillmoor folder
-    const char* trace;
+    const char* reason; // the line on standard error
 };
 
 void PrintTo(const MissingContent& missing, std::ostream* out)
@@ -60,19 +89,19 @@ void PrintTo(const MissingContent& missing, std::ostream* out)
 
 class FatalStart : public testing::TestWithParam<MissingContent> {};
 
-TEST_P(FatalStart, EndsWithStatus255SilentlyAndNamesTheFailureOnTheTrace)
+TEST_P(FatalStart, EndsWithStatus255AndNamesTheFileOnOneLine)
 {
     const std::string config = "width=640;\nheight=480;\n";
     constexpr double loadSeconds = 120.0;
+    const std::string lastLine = std::string(GetParam().reason) + "\n";
     GameProcess quiet(config, false, GetParam().file);
     EXPECT_EQ(quiet.waitForExit(loadSeconds), fatalExitStatus);
     EXPECT_EQ(quiet.standardOutput(), "");
-    EXPECT_EQ(quiet.standardError(), "");
+    EXPECT_EQ(quiet.standardError(), lastLine);
 
     GameProcess traced(config, true, GetParam().file);
     EXPECT_EQ(traced.waitForExit(loadSeconds), fatalExitStatus);
     const std::string trace = traced.standardError();
-    const std::string lastLine = std::string(GetParam().trace) + "\n";
     ASSERT_GE(trace.size(), lastLine.size()) << trace;
     EXPECT_EQ(trace.substr(trace.size() - lastLine.size()), lastLine) << trace;
 }
@@ -80,9 +109,13 @@ TEST_P(FatalStart, EndsWithStatus255SilentlyAndNamesTheFailureOnTheTrace)
 INSTANTIATE_TEST_SUITE_P(
     MissingFiles, FatalStart,
     testing::Values(MissingContent{"Content/Textures/Hud/coin.png",
-                                   "Could not load the hud. Please restart and try again."},
+                                   "Could not load the hud: ./Quillmoor/Content/Textures/Hud/coin.png is missing."},
                     MissingContent{"Content/Models/Brain/brain.obj",
-                                   "Could not load the scene. Please restart and try again."}));
+                                   "Could not load the scene: ./Quillmoor/Content/Models/Brain/brain.obj is missing: "
+                                   "Unable to open file \"./Quillmoor/Content/Models/Brain/brain.obj\"."},
+                    MissingContent{"Content/manifest.txt",
+                                   "Could not load the scene: ./Quillmoor/Content/manifest.txt is missing: no model "
+                                   "can be checked against it."}));
 
 struct GonePipeCase {
     GameStreams streams;

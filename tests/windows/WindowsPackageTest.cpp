@@ -3,11 +3,13 @@
 #include "support/PictureFile.hpp"
 #include "support/ScratchDirectory.hpp"
 #include "support/ScreenPictures.hpp"
+#include "support/WholeFile.hpp"
 #include "support/WindowsShortcut.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The Windows packages that scripts/windows made, played under Wine on the
@@ -29,17 +32,28 @@ namespace {
 
 constexpr int fatalExitStatus = 255; // -1 as the process's parent sees it under Wine
 
-std::string commandOutput(const std::string& command)
-{
+struct CommandResult {
+    int status = -1; // the exit status; -1 when the command did not run or was killed
     std::string output;
+};
+
+CommandResult runCommand(const std::string& command)
+{
+    CommandResult result;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         std::size_t read = 0;
         while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, read);
-        pclose(pipe);
+            result.output.append(buffer, read);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    return output;
+    return result;
+}
+
+std::string commandOutput(const std::string& command)
+{
+    return runCommand(command).output;
 }
 
 int commandStatus(const std::string& command)
@@ -71,10 +85,14 @@ fs::path packageFile(const std::string& suffix)
 }
 
 // The environment every Wine process of these tests runs in: one prefix,
-// Wine's own messages off, and no prompt to install its .NET or HTML parts.
+// Wine's own messages off, no prompt to install its .NET or HTML parts, and
+// UTF-8 for the paths with letters beyond ASCII that Wine gets and gives.
 std::vector<std::pair<std::string, std::string>> wineEnvironment(const fs::path& prefix)
 {
-    return {{"WINEPREFIX", prefix.string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+    return {{"WINEPREFIX", prefix.string()},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"LC_ALL", "C.UTF-8"}};
 }
 
 std::string wineCommand(const fs::path& prefix, const std::string& command)
@@ -184,25 +202,31 @@ TEST_F(WindowsPackage, ConfiguredWindowOpensThatSizeAndTheCloseButtonEndsWithZer
     EXPECT_EQ(consoleText(game), "");
 }
 
-TEST_F(WindowsPackage, WidthOfLettersEndsWith255WithoutAWord)
+// Its output read (a terminal, or a file as here), a failed start says why
+// in one line on standard error and shows no box.
+TEST_F(WindowsPackage, WidthOfLettersEndsWith255AndSaysWhyInOneLine)
 {
     zip.writeConfig("width=wide;\n");
     GameProcess game(zip.start(), false);
     EXPECT_EQ(game.waitForExit(60.0), fatalExitStatus);
     EXPECT_EQ(game.standardOutput(), "");
-    EXPECT_EQ(game.standardError(), "");
+    EXPECT_EQ(game.standardError(), "Failed to open GLFW window: the size 0 x 720 is outside 1 to 16384.\r\n");
 }
 
 TEST_F(WindowsPackage, CtrlCInTheConsoleEndsWithZero)
 {
     zip.writeConfig("width=800;\nheight=600;\nwindowed=true;\n");
-    GameProcess game(zip.start());
-    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
+    // Started from a terminal (cmd), whose console the game joins; the
+    // signal goes to both, as Ctrl+C in a terminal does.
+    // Wine hands the game to a process of its own, so the title is awaited
+    // on the trace rather than on the window of the started program.
+    GameProcess game({"wine", zip.folder.string(), wineEnvironment(sharedPrefix()), {"cmd", "/c", "quillmoor.exe"}});
+    ASSERT_TRUE(game.waitForTrace("Title picture shown.", 90.0)) << game.standardError();
     game.sendSignal(SIGINT);
     EXPECT_EQ(game.waitForExit(60.0), 0);
     // Wine ends a program that does not handle Ctrl+C with 0 too; only the
-    // game's own teardown writes this last line.
-    EXPECT_TRUE(game.waitForTrace("Game over: quit normally.", 1.0)) << game.standardError();
+    // game's own teardown writes this last line (the terminal may end first).
+    EXPECT_TRUE(game.waitForTrace("Game over: quit normally.", 30.0)) << game.standardError();
 }
 
 // Pixels whose largest channel difference exceeds `tolerance`, as a share.
@@ -272,10 +296,23 @@ TEST_F(WindowsPackage, TitleAndMatchLookAsOnDebianAndTheKeysAnswerOnTheConsole)
     EXPECT_TRUE(game.waitForOutput("[SETTING]: ", 10.0)) << "F9 printed nothing at once";
     game.tapKey("m");
     EXPECT_TRUE(game.waitForOutput("[SOUND]: ", 10.0)) << "M printed nothing at once";
+    // The mouse reaches the match: the view turns, changing far more of the
+    // picture than as long a time without input does. Holding W is not
+    // judged by the picture: without input the view changes about as much
+    // (0.14 to 0.22 of the pixels under Wine) as with the player walking.
     game.pressKey("w");
-    game.moveMouse(60, 0);
     pauseSeconds(2.0);
     game.releaseKey("w");
+    const Picture before = readShot(game.screenshot("before"));
+    pauseSeconds(2.0);
+    const Picture idle = readShot(game.screenshot("idle"));
+    game.moveMouse(200, 0);
+    pauseSeconds(2.0);
+    const Picture turned = readShot(game.screenshot("turned"));
+    const float idleChange = shareOfDifferentPixels(before, idle, 24);
+    const float turnChange = shareOfDifferentPixels(idle, turned, 24);
+    std::printf("view changed: %.3f idle, %.3f turning\n", idleChange, turnChange);
+    EXPECT_GT(turnChange, idleChange + 0.05f) << "the mouse did not turn the view";
     quit(game);
     EXPECT_NE(game.standardError().find("GL debug: other notification: debug output on"), std::string::npos)
         << "QUILLMOOR_GL_DEBUG=1 routed no driver message to the trace";
@@ -336,6 +373,199 @@ TEST_F(WindowsPackage, EverythingShippedImportsOnlyWindowsOwnDllsOrShippedOnes)
     }
 }
 
+// The version the packages' names carry ("1.0.0").
+std::string packageVersion()
+{
+    std::smatch version;
+    const std::string name = packageFile("-windows-x64.zip").filename().string();
+    return std::regex_search(name, version, std::regex(R"(quillmoor-([0-9.]+)-windows)")) ? version[1].str() : "";
+}
+
+// The UTF-16 text of a Windows resource as plain text: every other byte of
+// ASCII.
+std::string withoutZeroBytes(std::string bytes)
+{
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+}
+
+TEST_F(WindowsPackage, ExecutableIsAWindowProgramWithItsIconVersionManifestAndGraphicsChipExports)
+{
+    const std::string exe = quoted((zip.folder / "quillmoor.exe").string());
+    const std::string headers = commandOutput("x86_64-w64-mingw32-objdump -p " + exe);
+    EXPECT_TRUE(std::regex_search(headers, std::regex(R"(Subsystem\s+00000002\s+\(Windows GUI\))")))
+        << "not a Windows GUI program";
+    const std::size_t exports = headers.find("[Ordinal/Name Pointer] Table");
+    ASSERT_NE(exports, std::string::npos) << "no export table";
+    for (const char* name : {"NvOptimusEnablement", "AmdPowerXpressRequestHighPerformance"})
+        EXPECT_NE(headers.find(name, exports), std::string::npos) << name << " is not exported";
+
+    const std::string resources = commandOutput("wrestool -l " + exe);
+    EXPECT_NE(resources.find("--type=14 --name='GLFW_ICON'"), std::string::npos) << resources;
+    EXPECT_NE(resources.find("--type=16 "), std::string::npos) << "no version information: " << resources;
+    EXPECT_NE(resources.find("--type=24 --name=1 "), std::string::npos) << "no manifest: " << resources;
+
+    const std::string manifest = commandOutput("wrestool -x --raw --type=24 " + exe);
+    for (const char* setting : {R"(level="asInvoker")", "PerMonitorV2", ">true/pm<", ">true</longPathAware>",
+                                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting << " is not in the manifest:\n" << manifest;
+
+    const std::string version = withoutZeroBytes(commandOutput("wrestool -x --raw --type=16 " + exe));
+    ASSERT_FALSE(packageVersion().empty());
+    const std::vector<std::string> entries = {"ProductNameQuillmoor", "CompanyNameThe Quillmoor developers",
+                                              "ProductVersion" + packageVersion(), "FileVersion" + packageVersion()};
+    for (const std::string& entry : entries)
+        EXPECT_NE(version.find(entry), std::string::npos) << entry << " is not in the version information";
+    EXPECT_NE(version.find("MIT licence"), std::string::npos) << "no licence line";
+
+    // The icon holds every size, each the picture of packaging/icons.
+    const fs::path icons = zip.scratch / "icons";
+    fs::create_directory(icons);
+    commandStatus("wrestool -x --type=14 --name=GLFW_ICON -o " + quoted((icons / "quillmoor.ico").string()) + " " + exe);
+    commandStatus("icotool -x -o " + quoted(icons.string()) + " " + quoted((icons / "quillmoor.ico").string()));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        std::optional<Picture> extracted;
+        for (const auto& entry : fs::directory_iterator(icons))
+            if (entry.path().filename().string().find("_" + side + "x" + side + "x") != std::string::npos)
+                extracted = readPicture(entry.path().string(), PixelFormat::Rgba, FirstRow::Top);
+        const auto made = readPicture(std::string(QUILLMOOR_SOURCE_DIR) + "/packaging/icons/" + side + "x" + side +
+                                          "/quillmoor.png",
+                                      PixelFormat::Rgba, FirstRow::Top);
+        ASSERT_TRUE(extracted.has_value()) << "the icon has no " << side << " x " << side << " picture";
+        ASSERT_TRUE(made.has_value());
+        EXPECT_EQ(extracted->pixels, made->pixels) << "the " << side << "-pixel icon is not packaging/icons' picture";
+    }
+}
+
+// The picture of `side` pixels among a window's icons, RGBA, top row first:
+// _NET_WM_ICON holds width, height and that many ARGB pixels for each.
+std::optional<Picture> windowIcon(unsigned long window, int side)
+{
+    const std::string text =
+        commandOutput("xprop -id " + std::to_string(window) + " -f _NET_WM_ICON 32c _NET_WM_ICON");
+    std::vector<unsigned long> numbers;
+    std::istringstream values(text.substr(std::min(text.size(), text.find('=') + 1)));
+    for (std::string value; std::getline(values, value, ',');)
+        numbers.push_back(std::strtoul(value.c_str(), nullptr, 10));
+    for (std::size_t at = 0; at + 2 <= numbers.size();) {
+        const std::size_t width = numbers[at];
+        const std::size_t height = numbers[at + 1];
+        const std::size_t count = width * height;
+        if (count == 0 || at + 2 + count > numbers.size())
+            break;
+        if (width == std::size_t(side) && height == std::size_t(side)) {
+            Picture picture{side, side, {}};
+            for (std::size_t pixel = 0; pixel < count; ++pixel)
+                for (const int shift : {16, 8, 0, 24})
+                    picture.pixels.push_back((unsigned char)((numbers[at + 2 + pixel] >> shift) & 0xff));
+            return picture;
+        }
+        at += 2 + count;
+    }
+    return std::nullopt;
+}
+
+// The game's X window under Wine carries the icon resource as its window
+// icon: the picture of packaging/icons, not Windows' generic one.
+TEST_F(WindowsPackage, GameWindowCarriesTheIcon)
+{
+    zip.writeConfig("width=800;\nheight=600;\nwindowed=true;\n");
+    GameProcess game(zip.start());
+    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
+    const std::optional<Picture> icon = windowIcon(game.window(), 32);
+    quit(game);
+    ASSERT_TRUE(icon.has_value()) << "the window has no 32-pixel icon";
+    const auto made = readPicture(std::string(QUILLMOOR_SOURCE_DIR) + "/packaging/icons/32x32/quillmoor.png",
+                                  PixelFormat::Rgba, FirstRow::Top);
+    ASSERT_TRUE(made.has_value());
+    std::size_t different = 0;
+    for (std::size_t channel = 0; channel < made->pixels.size(); channel += 4) {
+        int largest = 0;
+        for (std::size_t i = channel; i < channel + 4; ++i)
+            largest = std::max(largest, std::abs(int(icon->pixels[i]) - int(made->pixels[i])));
+        different += largest > 16 ? 1 : 0;
+    }
+    EXPECT_LT(different, made->pixels.size() / 4 / 20) << "the window's icon is not the game's";
+}
+
+// A shortcut with another "Start in", a start from another folder: the game
+// finds its content and its config.txt beside it all the same, in a folder
+// whose name has blanks and letters beyond ASCII.
+TEST_F(WindowsPackage, StartedFromAnotherFolderFindsItsOwnFilesInAFolderOfAnyName)
+{
+    const fs::path folder = zip.scratch / "Zoë's Spiele für alle";
+    fs::rename(zip.folder, folder);
+    zip.folder = folder;
+    zip.writeConfig("width=800;\nheight=600;\nwindowed=true;\n");
+    const fs::path elsewhere = zip.scratch / "elsewhere";
+    fs::create_directory(elsewhere);
+    GameProcess game({"wine", elsewhere.string(), wineEnvironment(sharedPrefix()), {(folder / "quillmoor.exe").string()}});
+    ASSERT_TRUE(windowIsSized(game, 800, 600)) << "config.txt beside the game was not read: " << game.standardError();
+    ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
+    quit(game);
+}
+
+// A driver held below OpenGL 3.3: the start ends with 255 and says which
+// version the driver offers.
+TEST_F(WindowsPackage, DriverBelowOpenGl33EndsWith255NamingTheOfferedVersion)
+{
+    std::vector<std::pair<std::string, std::string>> environment = wineEnvironment(sharedPrefix());
+    environment.emplace_back("MESA_GL_VERSION_OVERRIDE", "3.0");
+    GameProcess game({"wine", zip.folder.string(), environment, {"quillmoor.exe"}}, false);
+    EXPECT_EQ(game.waitForExit(90.0), fatalExitStatus);
+    EXPECT_NE(game.standardError().find("Failed to open GLFW window: no OpenGL 3.3 core profile; the driver offers "
+                                        "OpenGL 3.0"),
+              std::string::npos)
+        << game.standardError();
+}
+
+const std::string aloneReason = "Could not load the hud: the folder ./Quillmoor/ is not beside the game. Unpack the "
+                                "whole game folder and start the game inside it.";
+
+// A program of the tests' own that reads the game's message box under Wine
+// and presses its OK button (tests/windows/MessageBoxReader.cpp), built for
+// Windows into `folder`.
+fs::path buildMessageBoxReader(const fs::path& folder)
+{
+    const fs::path reader = folder / "message-box-reader.exe";
+    commandStatus("x86_64-w64-mingw32-g++-posix -O2 -static -o " + quoted(reader.string()) + " " +
+                  quoted(std::string(QUILLMOOR_SOURCE_DIR) + "/tests/windows/MessageBoxReader.cpp"));
+    return reader;
+}
+
+// quillmoor.exe alone in a folder, as Explorer runs it from inside the zip:
+// started from a terminal (its output read) it says why on standard error;
+// double-clicked (nothing reads its output) a message box says it, which
+// the player closes.
+TEST_F(WindowsPackage, ProgramAloneInAFolderSaysToUnzipTheWholeFolder)
+{
+    const fs::path alone = zip.scratch / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(zip.folder / "quillmoor.exe", alone / "quillmoor.exe");
+    {
+        GameProcess game({"wine", alone.string(), wineEnvironment(sharedPrefix()), {"quillmoor.exe"}}, false);
+        EXPECT_EQ(game.waitForExit(90.0), fatalExitStatus) << "no end, or a box nobody reads";
+        EXPECT_EQ(consoleText(game), "Couldnt find config.txt \nLoading standard settings.\n");
+        std::string reason = game.standardError();
+        reason.erase(std::remove(reason.begin(), reason.end(), '\r'), reason.end());
+        EXPECT_EQ(reason, aloneReason + "\n");
+    }
+
+    const fs::path reader = buildMessageBoxReader(zip.scratch);
+    ASSERT_TRUE(fs::is_regular_file(reader)) << "the message box reader did not build";
+    int status = -1;
+    std::thread doubleClicked([&] {
+        status = commandStatus("cd " + quoted(alone.string()) + " && " +
+                               wineCommand(sharedPrefix(), "wine quillmoor.exe </dev/null >/dev/null 2>&1"));
+    });
+    const CommandResult box = runCommand(wineCommand(sharedPrefix(), "wine " + quoted(reader.string()) + " 2>/dev/null"));
+    doubleClicked.join();
+    EXPECT_EQ(box.status, 0) << "no message box appeared";
+    EXPECT_EQ(box.output, "Quillmoor cannot start: " + aloneReason);
+    EXPECT_EQ(status, fatalExitStatus);
+}
+
 // The installer, run silently into a fresh Wine prefix as a player without
 // administrator rights would run it.
 class WindowsInstaller : public ::testing::Test {
@@ -362,6 +592,11 @@ protected:
         return {};
     }
 
+    fs::path startMenuFolder() const
+    {
+        return userFolder() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillmoor";
+    }
+
     std::vector<std::string> filesBelow(const fs::path& folder) const
     {
         std::vector<std::string> files;
@@ -372,6 +607,48 @@ protected:
         return files;
     }
 
+    // The Unix path of a Windows path in the prefix.
+    fs::path unixPath(const std::string& windowsPath) const
+    {
+        const std::string path = commandOutput(wineCommand(prefix, "winepath -u " + quoted(windowsPath) + " 2>/dev/null"));
+        return path.substr(0, path.find('\n'));
+    }
+
+    // The Windows path of a Unix path.
+    std::string windowsPath(const fs::path& path) const
+    {
+        const std::string windows = commandOutput(wineCommand(prefix, "winepath -w " + quoted(path.string()) + " 2>/dev/null"));
+        return windows.substr(0, windows.find('\n'));
+    }
+
+    // A value of the game's uninstall entry, nothing when the entry or the
+    // value is not there; a query that could not run at all fails the test,
+    // so that it never passes for "not registered".
+    std::optional<std::string> uninstallValue(const std::string& name) const
+    {
+        const CommandResult query = runCommand(wineCommand(
+            prefix, "wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor' /v " +
+                        name + " 2>&1"));
+        if (query.status == 1 && query.output.find("Unable to find the specified registry") != std::string::npos)
+            return std::nullopt;
+        std::smatch value;
+        if (query.status != 0 ||
+            !std::regex_search(query.output, value, std::regex("\\s" + name + R"(\s+REG_\w+\s+([^\r\n]*))"))) {
+            ADD_FAILURE() << "the registry query could not run (status " << query.status << "): " << query.output;
+            return std::nullopt;
+        }
+        return value[1].str();
+    }
+
+    // Starts the game from its Start-menu shortcut: the shortcut's target in
+    // the shortcut's working directory.
+    GameStart startFromShortcut() const
+    {
+        const WindowsShortcut shortcut = readWindowsShortcut((startMenuFolder() / "Quillmoor.lnk").string());
+        EXPECT_TRUE(shortcut.read) << "no Start-menu shortcut";
+        return {"wine", unixPath(shortcut.workingDirectory).string(), wineEnvironment(prefix), {shortcut.target}};
+    }
+
     fs::path setup = packageFile("-setup.exe");
     WinePrefix wine{"installer"};
     const fs::path& prefix = wine.folder();
@@ -380,28 +657,42 @@ protected:
 TEST_F(WindowsInstaller, InstallsPerUserStartsFromItsShortcutAndUninstallsAllButConfig)
 {
     ASSERT_EQ(runAndWait(quoted(setup.string()) + " /S"), 0);
-    const fs::path user = userFolder();
-    const fs::path installed = user / "AppData/Local/Programs/Quillmoor";
+    const fs::path installed = userFolder() / "AppData/Local/Programs/Quillmoor";
     ASSERT_TRUE(fs::is_regular_file(installed / "quillmoor.exe")) << "not installed under the user's programs";
     ASSERT_TRUE(fs::is_directory(installed / "Quillmoor/Content"));
-    const fs::path shortcutFile = user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillmoor/Quillmoor.lnk";
-    ASSERT_TRUE(fs::is_regular_file(shortcutFile)) << "no Start-menu shortcut";
-    EXPECT_NE(commandOutput(wineCommand(prefix, "wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor' 2>/dev/null"))
-                  .find("UninstallString"),
-              std::string::npos)
-        << "no uninstaller registered for the user";
+    EXPECT_TRUE(uninstallValue("UninstallString").has_value()) << "no uninstaller registered for the user";
+    const std::string installLocation = uninstallValue("InstallLocation").value_or("");
+    EXPECT_TRUE(fs::equivalent(unixPath(installLocation), installed)) << installLocation;
+    EXPECT_EQ(uninstallValue("DisplayIcon").value_or(""), installLocation + "\\quillmoor.exe,0");
+    const int estimatedKb = std::stoi(uninstallValue("EstimatedSize").value_or("0"), nullptr, 16);
+    std::uintmax_t installedBytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(installed))
+        installedBytes += entry.is_regular_file() ? entry.file_size() : 0;
+    EXPECT_NEAR(estimatedKb, int(installedBytes / 1024), int(installedBytes / 1024 / 10)) << "EstimatedSize";
 
-    // The shortcut's own target, started in its own working directory.
-    const WindowsShortcut shortcut = readWindowsShortcut(shortcutFile.string());
+    // The game's shortcut starts it in its own folder; the settings shortcut
+    // opens the player's config.txt in Notepad; all show the game's icon.
+    const WindowsShortcut shortcut = readWindowsShortcut((startMenuFolder() / "Quillmoor.lnk").string());
     ASSERT_TRUE(shortcut.read);
     EXPECT_EQ(lowercase(shortcut.target), lowercase(shortcut.workingDirectory + "\\quillmoor.exe"));
-    const std::string workingDirectory = commandOutput(wineCommand(prefix, "winepath -u " + quoted(shortcut.workingDirectory) + " 2>/dev/null"));
-    ASSERT_FALSE(workingDirectory.empty());
-    const fs::path unixWorkingDirectory = workingDirectory.substr(0, workingDirectory.find('\n'));
-    EXPECT_TRUE(fs::equivalent(unixWorkingDirectory, installed));
+    EXPECT_TRUE(fs::equivalent(unixPath(shortcut.workingDirectory), installed));
+    const WindowsShortcut settings = readWindowsShortcut((startMenuFolder() / "Quillmoor settings.lnk").string());
+    ASSERT_TRUE(settings.read) << "no settings shortcut";
+    EXPECT_EQ(lowercase(fs::path(unixPath(settings.target)).filename().string()), "notepad.exe") << settings.target;
+    EXPECT_EQ(lowercase(settings.arguments), lowercase("\"" + shortcut.workingDirectory + "\\config.txt\""));
+    for (const char* name : {"Quillmoor.lnk", "Quillmoor settings.lnk", "Uninstall Quillmoor.lnk"})
+        EXPECT_EQ(lowercase(readWindowsShortcut((startMenuFolder() / name).string()).iconLocation), lowercase(shortcut.target))
+            << name << " does not show the game's icon";
+
+    // The config.txt the installer wrote holds the defaults, with a comment for each.
+    const std::string config = readWholeFile(installed / "config.txt");
+    EXPECT_EQ(config, "# Width of the game's window in pixels.\r\nwidth=1280;\r\n"
+                      "# Height of the game's window in pixels.\r\nheight=720;\r\n"
+                      "# true: a window of that size on the desktop; false: the whole screen.\r\nwindowed=true;\r\n");
     std::ofstream(installed / "config.txt") << "width=800;\nheight=600;\nwindowed=true;\n";
     {
-        GameProcess game({"wine", unixWorkingDirectory.string(), wineEnvironment(prefix), {shortcut.target}});
+        GameProcess game(startFromShortcut());
+        ASSERT_TRUE(windowIsSized(game, 800, 600)) << game.standardError();
         ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
         quit(game);
     }
@@ -409,11 +700,42 @@ TEST_F(WindowsInstaller, InstallsPerUserStartsFromItsShortcutAndUninstallsAllBut
 
     ASSERT_EQ(runAndWait(quoted((installed / "uninstall.exe").string()) + " /S"), 0);
     EXPECT_EQ(filesBelow(installed), std::vector<std::string>{"config.txt"});
-    EXPECT_FALSE(fs::exists(shortcutFile.parent_path())) << "the Start-menu folder stayed";
-    EXPECT_EQ(commandOutput(wineCommand(prefix, "wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor' 2>/dev/null"))
-                  .find("UninstallString"),
-              std::string::npos)
-        << "the uninstaller is still registered";
+    EXPECT_FALSE(fs::exists(startMenuFolder())) << "the Start-menu folder stayed";
+    EXPECT_FALSE(uninstallValue("UninstallString").has_value()) << "the uninstaller is still registered";
+}
+
+// Installed into a folder with blanks and letters beyond ASCII, then
+// installed over: while the game runs a silent install fails and touches
+// nothing; once it has ended, the new install removes what the old one
+// shipped and leaves the player's config.txt as it was.
+TEST_F(WindowsInstaller, UpgradeInAFolderOfAnyNameWaitsForTheGameAndLeavesNoOldFile)
+{
+    const std::string folder = "C:\\Spiele für alle\\Quillmoor";
+    // The installer takes the rest of its command line after /D= as the
+    // folder, unquoted; cmd hands the line over as it is written.
+    ASSERT_EQ(runAndWait("cmd /c " + quoted(windowsPath(setup) + " /S /D=" + folder)), 0);
+    const fs::path installed = unixPath(folder);
+    ASSERT_TRUE(fs::is_regular_file(installed / "quillmoor.exe")) << "not installed into " << installed;
+    const fs::path oldFile = installed / "Quillmoor/Content/Models/Brain/brain_old_name.obj";
+    std::ofstream(oldFile) << "# a model an earlier version shipped under this name\n";
+    const std::string playersConfig = "width=800;\nheight=600;\nwindowed=true;\n# mine\n";
+    std::ofstream(installed / "config.txt") << playersConfig;
+
+    {
+        GameProcess game(startFromShortcut());
+        ASSERT_TRUE(windowIsSized(game, 800, 600)) << game.standardError();
+        ASSERT_TRUE(waitForTitleScreen(game)) << game.standardError();
+        const int whileRunning = commandStatus(wineCommand(prefix, "wine " + quoted(setup.string()) + " /S >/dev/null 2>&1"));
+        EXPECT_NE(whileRunning, 0) << "a silent install over the running game went on";
+        EXPECT_TRUE(fs::exists(oldFile)) << "the install over the running game touched the files";
+        quit(game);
+    }
+    commandStatus(wineCommand(prefix, "wineserver -w"));
+
+    ASSERT_EQ(runAndWait(quoted(setup.string()) + " /S"), 0);
+    EXPECT_TRUE(fs::is_regular_file(installed / "quillmoor.exe")) << "not installed over the old one";
+    EXPECT_FALSE(fs::exists(oldFile)) << "the earlier version's file stayed";
+    EXPECT_EQ(readWholeFile(installed / "config.txt"), playersConfig);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the application icon that the desktop menu shows for the installed
-game, in the sizes the icon theme asks for: the title picture's happy brain on
+game, in the sizes the icon theme asks for and the Windows icon holds (16 to
+256 pixels, each drawn at its own size): the title picture's happy brain on
 its stack of books, over the same night sky and hills, in a rounded square.
 
 Run from anywhere with Debian's python3; the output is the same on every run.
@@ -12,7 +13,7 @@ from media import drawings, screens
 from media.canvas import Canvas, colour
 from media.paths import ICONS, PROJECT_ROOT, prepared
 
-SIZES = (48, 128, 256)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
 SEED = 7077
 # Small icons are drawn at a higher multiple so that the brain's folds and
 # face stay crisp after the box filter.
