@@ -419,7 +419,7 @@ TEST_F(WindowsPackage, ExecutableIsAWindowProgramWithItsIconVersionManifestAndGr
     EXPECT_NE(version.find("MIT licence"), std::string::npos) << "no licence line";
 
     // The icon holds every size, each the picture of packaging/icons.
-    const fs::path icons = zip.scratch / "icons";
+    const fs::path icons = zip.scratch.root / "icons";
     fs::create_directory(icons);
     commandStatus("wrestool -x --type=14 --name=GLFW_ICON -o " + quoted((icons / "quillmoor.ico").string()) + " " + exe);
     commandStatus("icotool -x -o " + quoted(icons.string()) + " " + quoted((icons / "quillmoor.ico").string()));
@@ -494,11 +494,11 @@ TEST_F(WindowsPackage, GameWindowCarriesTheIcon)
 // whose name has blanks and letters beyond ASCII.
 TEST_F(WindowsPackage, StartedFromAnotherFolderFindsItsOwnFilesInAFolderOfAnyName)
 {
-    const fs::path folder = zip.scratch / "Zoë's Spiele für alle";
+    const fs::path folder = zip.scratch.root / "Zoë's Spiele für alle";
     fs::rename(zip.folder, folder);
     zip.folder = folder;
     zip.writeConfig("width=800;\nheight=600;\nwindowed=true;\n");
-    const fs::path elsewhere = zip.scratch / "elsewhere";
+    const fs::path elsewhere = zip.scratch.root / "elsewhere";
     fs::create_directory(elsewhere);
     GameProcess game({"wine", elsewhere.string(), wineEnvironment(sharedPrefix()), {(folder / "quillmoor.exe").string()}});
     ASSERT_TRUE(windowIsSized(game, 800, 600)) << "config.txt beside the game was not read: " << game.standardError();
@@ -540,7 +540,7 @@ fs::path buildMessageBoxReader(const fs::path& folder)
 // the player closes.
 TEST_F(WindowsPackage, ProgramAloneInAFolderSaysToUnzipTheWholeFolder)
 {
-    const fs::path alone = zip.scratch / "alone";
+    const fs::path alone = zip.scratch.root / "alone";
     fs::create_directory(alone);
     fs::copy_file(zip.folder / "quillmoor.exe", alone / "quillmoor.exe");
     {
@@ -552,7 +552,7 @@ TEST_F(WindowsPackage, ProgramAloneInAFolderSaysToUnzipTheWholeFolder)
         EXPECT_EQ(reason, aloneReason + "\n");
     }
 
-    const fs::path reader = buildMessageBoxReader(zip.scratch);
+    const fs::path reader = buildMessageBoxReader(zip.scratch.root);
     ASSERT_TRUE(fs::is_regular_file(reader)) << "the message box reader did not build";
     int status = -1;
     std::thread doubleClicked([&] {
