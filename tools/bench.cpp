@@ -26,7 +26,7 @@
 #include "render/ScenePasses.hpp"
 #include "scene/Scene.hpp"
 #include "scene/SceneObject.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 #include "support/FakeInput.hpp"
 #include "support/GameProcess.hpp"
 #include "support/MatchPlay.hpp"

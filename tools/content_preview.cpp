@@ -17,9 +17,9 @@
 #include "render/Skinning.hpp"
 #include "render/UniformNames.hpp"
 #include "scene/SceneObject.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/ModelTable.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelTable.hpp"
+#include "base/TrapTypes.hpp"
 #include "support/HiddenWindow.hpp"
 #include "support/PictureFile.hpp"
 

@@ -13,7 +13,7 @@
 #include "hud/Hud.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
-#include "types/ModelTable.hpp"
+#include "base/ModelTable.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

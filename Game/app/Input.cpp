@@ -2,7 +2,7 @@
 
 #include "base/ScreenSize.hpp"
 #include "render/RenderState.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 

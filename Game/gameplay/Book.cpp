@@ -2,7 +2,7 @@
 
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 namespace {
 

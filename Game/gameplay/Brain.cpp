@@ -2,7 +2,7 @@
 
 #include "base/Settings.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 namespace {
 

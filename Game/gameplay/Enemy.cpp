@@ -3,7 +3,7 @@
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>

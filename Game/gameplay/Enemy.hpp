@@ -2,7 +2,7 @@
 
 #include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
-#include "types/EnemyTypes.hpp"
+#include "base/EnemyTypes.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -5,7 +5,7 @@
 #include "base/Random.hpp"
 #include "base/Settings.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

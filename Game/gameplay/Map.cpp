@@ -1,7 +1,7 @@
 #include "gameplay/Map.hpp"
 
 #include "physics/PhysicsWorld.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 namespace {
 

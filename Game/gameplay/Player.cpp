@@ -6,7 +6,7 @@
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Skinning.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

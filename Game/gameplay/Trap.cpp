@@ -6,7 +6,7 @@
 #include "gameplay/EnemyQueries.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -7,9 +7,9 @@
 #include "gameplay/Player.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/ModelKey.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
+#include "base/TrapTypes.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "render/RenderState.hpp"
 #include "render/Texture.hpp"
 #include "render/WindowTarget.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <sstream>
 

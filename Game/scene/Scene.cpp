@@ -21,10 +21,10 @@
 #include "render/ShadowMap.hpp"
 #include "render/Skybox.hpp"
 #include "scene/SceneObject.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/ModelKey.hpp"
-#include "types/ModelTable.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
+#include "base/ModelTable.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <cassert>
 #include <string>

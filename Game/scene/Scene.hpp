@@ -7,7 +7,7 @@
 #include "content/ContentReader.hpp"
 #include "render/Shaders.hpp"
 #include "scene/ObjectParts.hpp"
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "scene/SceneObject.hpp"
 
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

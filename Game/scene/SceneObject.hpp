@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/Drawable.hpp"
-#include "types/ObjectKind.hpp"
+#include "base/ObjectKind.hpp"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>

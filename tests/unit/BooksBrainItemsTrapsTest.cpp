@@ -8,7 +8,7 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

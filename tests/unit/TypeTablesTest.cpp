@@ -1,9 +1,9 @@
 #include "base/Settings.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/ModelKey.hpp"
-#include "types/ModelTable.hpp"
-#include "types/ObjectKind.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
+#include "base/ModelTable.hpp"
+#include "base/ObjectKind.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

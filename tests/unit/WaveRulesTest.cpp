@@ -1,7 +1,7 @@
 #include "gameplay/WaveManager.hpp"
 #include "scene/Scene.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "types/TrapTypes.hpp"
+#include "base/TrapTypes.hpp"
 
 #include "base/Settings.hpp"
-#include "types/ModelKey.hpp"
-#include "types/ObjectKind.hpp"
+#include "base/ModelKey.hpp"
+#include "base/ObjectKind.hpp"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,9 +1,9 @@
-#include "types/ModelTable.hpp"
+#include "base/ModelTable.hpp"
 
 #include "base/ContentPaths.hpp"
-#include "types/EnemyTypes.hpp"
-#include "types/ModelKey.hpp"
-#include "types/TrapTypes.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
+#include "base/TrapTypes.hpp"
 
 std::vector<ModelFile> modelTable()
 {

@@ -1,6 +1,6 @@
-#include "types/EnemyTypes.hpp"
+#include "base/EnemyTypes.hpp"
 
-#include "types/ModelKey.hpp"
+#include "base/ModelKey.hpp"
 
 namespace {
 
