@@ -1,7 +1,7 @@
 #include "support/MatchPlay.hpp"
 
-#include "gameplay/Player.hpp"
 #include "base/TrapTypes.hpp"
+#include "gameplay/Player.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -9,7 +9,11 @@
 //   content_preview <output directory>
 
 #include "base/ContentPaths.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelTable.hpp"
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
+#include "content/ModelImport.hpp"
 #include "gameplay/Trap.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
@@ -17,9 +21,6 @@
 #include "render/Skinning.hpp"
 #include "render/UniformNames.hpp"
 #include "scene/SceneObject.hpp"
-#include "base/EnemyTypes.hpp"
-#include "base/ModelTable.hpp"
-#include "base/TrapTypes.hpp"
 #include "support/HiddenWindow.hpp"
 #include "support/PictureFile.hpp"
 
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,13 +146,34 @@ void uploadPose(Model& model, GLuint program, std::vector<aiMatrix4x4>& pose, fl
     uploadBoneMatrices(program, boneLocations[0], pose);
 }
 
-// The vertex positions of every mesh, moved by the pose when there is one
-// (weights normalised as the skinning program does).
-std::vector<glm::vec3> posedPositions(const Model& model, const std::vector<aiMatrix4x4>& pose)
+// The imported scene a model's vertices are framed by: the model's own, or,
+// for a model without bones (which lets its scene go once uploaded), the file
+// imported again the way the game imports it.
+struct FramingScene {
+    std::unique_ptr<Assimp::Importer> importer;
+    const aiScene* scene = nullptr;
+};
+
+FramingScene framingSceneOf(const Model& model, const std::string& file)
 {
+    FramingScene framing;
+    framing.scene = model.scene;
+    if (framing.scene == nullptr) {
+        framing.importer = importModelFile(modelFolder + file);
+        framing.scene = framing.importer->GetScene();
+    }
+    return framing;
+}
+
+// The vertex positions of every mesh of the model loaded from `file`, moved
+// by the pose when there is one (weights normalised as the skinning program does).
+std::vector<glm::vec3> posedPositions(const Model& model, const std::string& file,
+                                      const std::vector<aiMatrix4x4>& pose)
+{
+    const FramingScene framing = framingSceneOf(model, file);
     std::vector<glm::vec3> positions;
-    for (unsigned m = 0; m < model.scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = model.scene->mMeshes[m];
+    for (unsigned m = 0; framing.scene != nullptr && m < framing.scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = framing.scene->mMeshes[m];
         std::vector<aiVector3D> moved(mesh->mNumVertices, aiVector3D(0.0f));
         std::vector<float> weight(mesh->mNumVertices, 0.0f);
         for (unsigned b = 0; b < mesh->mNumBones && !pose.empty(); ++b) {
@@ -299,7 +322,7 @@ bool renderModel(const ModelFile& file, const Programs& programs, OffscreenTarge
         uploadPose(model, object.program, pose, midAnimationSeconds(model));
 
     triangleCount = 0;
-    picture = drawPicture(object, frame(posedPositions(model, pose)), target);
+    picture = drawPicture(object, frame(posedPositions(model, file.path, pose)), target);
     std::cout << "Rendered " << modelFolder << file.path << " (" << triangleCount << " triangles)" << std::endl;
     return true;
 }
@@ -323,7 +346,7 @@ void renderEnemyHit(const Programs& programs, OffscreenTarget& target, const std
     object.color = glm::vec3(1.0f, 0.0f, 0.0f);
     const std::vector<aiMatrix4x4> noPose;
     saveStatePicture(outputFolder, "state_enemy_hit.png",
-                     drawPicture(object, frame(posedPositions(enemy, noPose)), target));
+                     drawPicture(object, frame(posedPositions(enemy, enemyTypes().front().modelFile, noPose)), target));
 }
 
 // Every trap type's preview with its translucent area, as the player aims it:
@@ -346,7 +369,7 @@ void renderTrapPreviews(const Programs& programs, OffscreenTarget& target, const
         object.areaModel = &sphere;
         object.trapType = type.kind;
         // Frame the area, which is far larger than the trap.
-        std::vector<glm::vec3> area = posedPositions(sphere, noPose);
+        std::vector<glm::vec3> area = posedPositions(sphere, sphereModelFile, noPose);
         const glm::mat4 areaMatrix = areaSphereMatrix(glm::mat4(1.0f), type.kind);
         for (glm::vec3& p : area)
             p = glm::vec3(areaMatrix * glm::vec4(p, 1.0f));

@@ -6,6 +6,7 @@
 #include "audio/SoundThread.hpp"
 #include "base/ContentPaths.hpp"
 #include "base/DebugTrace.hpp"
+#include "base/ModelTable.hpp"
 #include "base/Platform.hpp"
 #include "base/ScreenSize.hpp"
 #include "content/ReadAhead.hpp"
@@ -13,7 +14,6 @@
 #include "hud/Hud.hpp"
 #include "render/Skybox.hpp"
 #include "scene/Scene.hpp"
-#include "base/ModelTable.hpp"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

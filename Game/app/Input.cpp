@@ -1,8 +1,8 @@
 #include "app/Input.hpp"
 
 #include "base/ScreenSize.hpp"
-#include "render/RenderState.hpp"
 #include "base/TrapTypes.hpp"
+#include "render/RenderState.hpp"
 
 #include <GLFW/glfw3.h>
 

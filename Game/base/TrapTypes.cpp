@@ -1,8 +1,8 @@
 #include "base/TrapTypes.hpp"
 
-#include "base/Settings.hpp"
 #include "base/ModelKey.hpp"
 #include "base/ObjectKind.hpp"
+#include "base/Settings.hpp"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,8 +1,8 @@
 #include "gameplay/Book.hpp"
 
+#include "base/ModelKey.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
-#include "base/ModelKey.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "gameplay/Brain.hpp"
 
+#include "base/ModelKey.hpp"
 #include "base/Settings.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "base/ModelKey.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "gameplay/Enemy.hpp"
 
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "base/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/EnemyTypes.hpp"
 #include "scene/ObjectParts.hpp"
 #include "scene/SceneObject.hpp"
-#include "base/EnemyTypes.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -1,11 +1,11 @@
 #include "gameplay/Item.hpp"
 
-#include "gameplay/Angles.hpp"
 #include "base/DebugTrace.hpp"
+#include "base/ModelKey.hpp"
 #include "base/Random.hpp"
 #include "base/Settings.hpp"
+#include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
-#include "base/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

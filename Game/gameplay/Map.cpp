@@ -1,7 +1,7 @@
 #include "gameplay/Map.hpp"
 
-#include "physics/PhysicsWorld.hpp"
 #include "base/ModelKey.hpp"
+#include "physics/PhysicsWorld.hpp"
 
 namespace {
 

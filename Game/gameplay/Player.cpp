@@ -1,12 +1,12 @@
 #include "gameplay/Player.hpp"
 
+#include "base/ModelKey.hpp"
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
 #include "render/Skinning.hpp"
-#include "base/ModelKey.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,12 +1,12 @@
 #include "gameplay/Trap.hpp"
 
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
 #include "gameplay/Angles.hpp"
 #include "gameplay/Book.hpp"
 #include "gameplay/EnemyQueries.hpp"
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
-#include "base/TrapTypes.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

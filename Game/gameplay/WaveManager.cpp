@@ -1,15 +1,15 @@
 #include "gameplay/WaveManager.hpp"
 
 #include "audio/Sound.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
 #include "base/Random.hpp"
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Player.hpp"
 #include "hud/Hud.hpp"
 #include "scene/Scene.hpp"
-#include "base/EnemyTypes.hpp"
-#include "base/ModelKey.hpp"
-#include "base/TrapTypes.hpp"
 
 namespace {
 

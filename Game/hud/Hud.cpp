@@ -4,10 +4,10 @@
 #include "base/DebugTrace.hpp"
 #include "base/ScreenSize.hpp"
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
 #include "render/RenderState.hpp"
 #include "render/Texture.hpp"
 #include "render/WindowTarget.hpp"
-#include "base/TrapTypes.hpp"
 
 #include <sstream>
 

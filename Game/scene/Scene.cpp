@@ -3,7 +3,11 @@
 #include "audio/Sound.hpp"
 #include "base/ContentPaths.hpp"
 #include "base/DebugTrace.hpp"
+#include "base/EnemyTypes.hpp"
+#include "base/ModelKey.hpp"
+#include "base/ModelTable.hpp"
 #include "base/Settings.hpp"
+#include "base/TrapTypes.hpp"
 #include "gameplay/Book.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Enemy.hpp"
@@ -21,10 +25,6 @@
 #include "render/ShadowMap.hpp"
 #include "render/Skybox.hpp"
 #include "scene/SceneObject.hpp"
-#include "base/EnemyTypes.hpp"
-#include "base/ModelKey.hpp"
-#include "base/ModelTable.hpp"
-#include "base/TrapTypes.hpp"
 
 #include <cassert>
 #include <string>

@@ -4,10 +4,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "base/ModelKey.hpp"
 #include "content/ContentReader.hpp"
 #include "render/Shaders.hpp"
 #include "scene/ObjectParts.hpp"
-#include "base/ModelKey.hpp"
 
 #include <map>
 #include <memory>

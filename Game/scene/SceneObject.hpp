@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Drawable.hpp"
 #include "base/ObjectKind.hpp"
+#include "render/Drawable.hpp"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>

@@ -1,6 +1,7 @@
 #include "app/Input.hpp"
-#include "gameplay/Book.hpp"
+#include "base/TrapTypes.hpp"
 #include "gameplay/Angles.hpp"
+#include "gameplay/Book.hpp"
 #include "gameplay/Brain.hpp"
 #include "gameplay/Item.hpp"
 #include "gameplay/Map.hpp"
@@ -8,7 +9,6 @@
 #include "physics/PhysicsWorld.hpp"
 #include "render/Camera.hpp"
 #include "render/Model.hpp"
-#include "base/TrapTypes.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "base/Settings.hpp"
 #include "base/EnemyTypes.hpp"
 #include "base/ModelKey.hpp"
 #include "base/ModelTable.hpp"
 #include "base/ObjectKind.hpp"
+#include "base/Settings.hpp"
 #include "base/TrapTypes.hpp"
 
 #include <GLFW/glfw3.h>

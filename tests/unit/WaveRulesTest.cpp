@@ -1,7 +1,7 @@
-#include "gameplay/WaveManager.hpp"
-#include "scene/Scene.hpp"
 #include "base/EnemyTypes.hpp"
 #include "base/TrapTypes.hpp"
+#include "gameplay/WaveManager.hpp"
+#include "scene/Scene.hpp"
 
 #include <gtest/gtest.h>
 
