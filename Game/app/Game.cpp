@@ -83,6 +83,7 @@ std::string windowRefusal(int width, int height)
     if (!windowSizeAllowed(width, height))
         return opening + "the size " + std::to_string(width) + " x " + std::to_string(height) + " is outside " +
                std::to_string(smallestWindowSide) + " to " + std::to_string(largestWindowSide) + ".";
+    // Kept before the probe, whose own window may leave another complaint.
     const std::string windowLibraryError = lastWindowLibraryError;
     const std::string offered = offeredOpenGl();
     if (!offered.empty())
