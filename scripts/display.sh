@@ -1,35 +1,35 @@
-#!/usr/bin/env bash
-# The virtual X display that GL code runs on where there is no display, all
-# started here. Sourced (by the scripts that run GL code): ensure_display
-# starts one when DISPLAY is unset, exports DISPLAY and stops it on exit.
-# Run as a program (tools/corrupt-check does, one display per worker): it
-# becomes a fresh virtual display, with any further options of Xvfb's given
-# to it, and writes its number on standard output.
+# Sourced by the scripts that run GL code: ensure_display starts a virtual X
+# display of their own (scripts/virtual-display) when DISPLAY is unset,
+# exports DISPLAY and stops the display when the script exits. It fails when
+# the display does not answer.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
-  exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp "$@" 2>/dev/null
-fi
-
-display_program="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/display.sh"
 xvfb_pid=""
 stop_xvfb() {
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
   fi
 }
 
 ensure_display() {
-  [[ -n "${DISPLAY:-}" ]] && return
+  [[ -n "${DISPLAY:-}" ]] && return 0
   trap stop_xvfb EXIT
-  local display_file
+  local display_file number
   display_file=$(mktemp)
-  "$display_program" >"$display_file" &
+  "$root/scripts/virtual-display" >"$display_file" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s "$display_file" ]] && break
     sleep 0.1
   done
-  export DISPLAY=":$(cat "$display_file")"
+  number=$(cat "$display_file")
   rm -f "$display_file"
+  if [[ -z "$number" ]] || ! xdpyinfo -display ":$number" >/dev/null 2>&1; then
+    echo "The virtual X display${number:+ :$number} did not answer (scripts/setup installs Xvfb)." >&2
+    stop_xvfb
+    return 1
+  fi
+  export DISPLAY=":$number"
 }
