@@ -163,8 +163,10 @@ TEST(Match, SettingsKeysAnnounceAfterTheStart)
 
     game.tapKey("F3");
     EXPECT_TRUE(game.waitForOutput("[SETTING]: Wireframe ON\n"));
+    // Each tap waits for the game's answer: on a slow driver two taps can
+    // fall within one frame, which reads them as one press.
     game.tapKey("m");
-    pauseSeconds(0.3);
+    EXPECT_TRUE(game.waitForOutput("[SOUND]: MUTED\n"));
     game.tapKey("m");
     EXPECT_TRUE(game.waitForOutput("[SOUND]: ENTMUTED\n"));
     quit(game);
