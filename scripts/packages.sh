@@ -1,7 +1,8 @@
 # Sourced by scripts/setup, scripts/windows and tools/generate-content: one
 # list of Debian packages (scripts/packages.txt) and one way to install them.
 
-packages_list="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/packages.txt"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+packages_list="$root/scripts/packages.txt"
 
 # The packages of the list that belong to GROUP, one a line.
 packages_of() {

@@ -1,12 +1,10 @@
-# Sourced by scripts/test --sanitize, scripts/fuzz and tools/soak: the
-# sanitizer settings and the one sanitized build in build-sanitize/ (clang,
-# AddressSanitizer with leak checking, UndefinedBehaviorSanitizer, and the
-# fuzzer's coverage counters). Any report ends the process with an error.
-
-sanitize_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# QUILLMOOR_SANITIZE_BUILD puts it elsewhere, so that two checkouts or two
-# people working in one tree do not build into the same directory.
-sanitize_build="${QUILLMOOR_SANITIZE_BUILD:-$sanitize_root/build-sanitize}"
+# Sourced by scripts/test --sanitize and scripts/fuzz: the sanitizer
+# settings and the one sanitized build in build-sanitize/ (the "sanitized"
+# preset: clang, AddressSanitizer with leak checking, UndefinedBehaviorSanitizer
+# and the fuzzer's coverage counters). Any report ends the process with an
+# error.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+sanitize_build="$root/build-sanitize"
 
 # The __tls_get_addr hook is off: this sanitizer takes a thread-local block
 # that lands 16 bytes past a page for an old C library's header, and the
@@ -16,18 +14,19 @@ sanitize_build="${QUILLMOOR_SANITIZE_BUILD:-$sanitize_root/build-sanitize}"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 # Leaks inside the GL driver, the window system and the other libraries we
 # only call are theirs; the suppressions name nothing of ours.
-export LSAN_OPTIONS="suppressions=$sanitize_root/scripts/lsan-suppressions.txt:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# Configures build-sanitize/ and builds the given targets; QUILLMOOR_WERROR
-# in the environment is handed on as in scripts/build.
+configure_sanitized() {
+  (cd "$root" && cmake --preset sanitized >/dev/null)
+}
+
+# Configures build-sanitize/ and builds the given targets, or all of it.
 build_sanitized() {
-  local launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S "$sanitize_root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILLMOOR_SANITIZE=ON \
-    ${QUILLMOOR_WERROR:+-DQUILLMOOR_WERROR="$QUILLMOOR_WERROR"} "${launcher[@]}" >/dev/null
-  cmake --build "$sanitize_build" -j"$(nproc)" --target "$@"
+  local targets=() target
+  for target in "$@"; do
+    targets+=(--target "$target")
+  done
+  configure_sanitized
+  (cd "$root" && cmake --build --preset sanitized -j"$(nproc)" "${targets[@]}")
 }
