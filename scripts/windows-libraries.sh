@@ -17,7 +17,7 @@ if [[ $# -ne 2 ]]; then
   exit 2
 fi
 toolchain=$(realpath "$1")
-cache=$2
+cache=$(realpath -m "$2")
 
 # The -dev packages of the libraries to cross-build, in build order.
 mapfile -t dev_packages < <(awk '!/^#/ && $2 == "cross-build" { print $1 }' "$root/scripts/libraries.txt")
