@@ -1,9 +1,8 @@
 # The Windows build, cross-compiled on Debian by scripts/windows: every
 # library static from the prefix it built, and one quillmoor.exe that needs
-# no DLL beyond Windows' own.
+# no DLL beyond Windows' own. CMake's GLEW module looks for the static
+# library when the list of libraries is found after this file.
 set(GLEW_USE_STATIC_LIBS ON)
-find_package(SDL2 REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
 # GLM is header-only and the same on every platform: Debian's headers, seen
 # through a folder of their own so that none of Debian's C library headers
 # come with them.

@@ -4,9 +4,14 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages_list="$root/scripts/packages.txt"
 
-# The packages of the list that belong to GROUP, one a line.
+# The packages of the list that belong to GROUP, one a line. The game's
+# include the -dev package of every library it links, which
+# scripts/libraries.txt lists beside.
 packages_of() {
   awk -v group="$1" '!/^#/ { for (i = 2; i <= NF; i++) if ($i == group) print $1 }' "$packages_list"
+  if [[ "$1" == game ]]; then
+    awk '!/^#/ && NF { print $1 }' "$(dirname "$packages_list")/libraries.txt"
+  fi
 }
 
 # Installs GROUP's packages that are not installed yet; quick when all are.

@@ -1,50 +1,55 @@
-# Sourced by scripts/windows once the game is built in $build: makes the
-# zip and the installer in $build/package/ from one staged folder, which is
-# exactly what the zip unpacks to.
+#!/usr/bin/env bash
+# Makes the Windows zip and installer of the Windows build in BUILD, in
+# BUILD/package/: installs the build (stripped, as the Debian package is) into
+# the folder the zip unpacks to, so that its install rules alone say what
+# ships, zips that folder, and has NSIS make the installer of the same folder.
+# The debug symbols stay beside the packages, in quillmoor.exe.debug.
+#   scripts/windows-package.sh BUILD
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# The licence texts the packages carry: the game's own, the list of what the
-# executable holds, and each bundled library's from its Debian source.
-stage_licences() {
-  local into=$1 runtime
-  mkdir -p "$into"
-  cp "$root/LICENSE" "$into/LICENSE"
-  cp "$root/Quillmoor/Content/LICENSE" "$into/Content-LICENSE"
-  cp "$root/packaging/THIRD-PARTY.md" "$into/THIRD-PARTY.md"
-  cp -r "$windows_prefix/licences/." "$into/"
-  # Header-only libraries compiled in from Debian's -dev packages: GLM, and
-  # utf8cpp, which Debian's repacked model library source leaves out.
-  mkdir -p "$into/glm" "$into/utf8cpp" "$into/mingw-w64-runtime"
-  cp /usr/share/doc/libglm-dev/copyright "$into/glm/copyright"
-  cp /usr/share/doc/libutfcpp-dev/copyright "$into/utf8cpp/copyright"
-  # libgcc and libstdc++ (GCC's runtime library exception) and winpthreads.
-  for runtime in gcc-mingw-w64-base mingw-w64-common; do
-    cp "/usr/share/doc/$runtime/copyright" "$into/mingw-w64-runtime/$runtime.copyright"
-  done
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+
+# The NSIS macro removeShipped, which deletes every file and folder at the
+# top of the install whose MANIFEST (one installed path a line) lists files
+# under STAGING: what the uninstaller removes, and what an install over an
+# earlier version removes first, so that nothing that version shipped and
+# this one does not (a content file renamed since, say) stays behind.
+nsis_removal() {
+  local manifest=$1 staging=$2 path relative
+  echo "!macro removeShipped"
+  while read -r path; do
+    relative=$(realpath -m -s --relative-to="$staging" "$path")
+    if [[ "$relative" == ..* || "$relative" == . ]]; then
+      echo "$path is not a file in the game's folder" >&2
+      exit 1
+    elif [[ "$relative" == */* ]]; then
+      echo "  RMDir /r \"\$INSTDIR\\${relative%%/*}\""
+    else
+      echo "  Delete \"\$INSTDIR\\$relative\""
+    fi
+  done <"$manifest" | sort -u
+  echo "!macroend"
 }
 
-make_windows_packages() {
-  local version package_dir name staging
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-  package_dir="$build/package"
-  name="quillmoor-$version-windows-x64"
-  staging="$package_dir/$name"
-  rm -rf "$package_dir"
-  mkdir -p "$staging"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+package_dir="$build/package"
+name="quillmoor-$version-windows-x64"
+staging="$package_dir/$name"
+rm -rf "$package_dir"
+mkdir -p "$package_dir"
 
-  # What ships has no debug symbols; they are kept beside the packages.
-  x86_64-w64-mingw32-objcopy --only-keep-debug "$build/quillmoor.exe" "$package_dir/quillmoor.exe.debug"
-  x86_64-w64-mingw32-strip --strip-all -o "$staging/quillmoor.exe" "$build/quillmoor.exe"
-  x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$package_dir/quillmoor.exe.debug" "$staging/quillmoor.exe"
+cmake --install "$build" --prefix "$staging" --strip >/dev/null
+cp "$build/quillmoor.exe.debug" "$package_dir/"
+nsis_removal "$build/install_manifest.txt" "$staging" >"$build/shipped.nsh"
 
-  mkdir -p "$staging/Quillmoor"
-  cp -r "$root/Quillmoor/Content" "$root/Quillmoor/Shader" "$staging/Quillmoor/"
-  # With Windows line endings, which every Windows editor reads right.
-  sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows/README.txt" >"$staging/README.txt"
-  stage_licences "$staging/licences"
-
-  (cd "$package_dir" && zip -qr9 "$name.zip" "$name")
-  makensis -V2 -DVERSION="$version" -DSTAGING="$staging" -DICON="$build/quillmoor.ico" \
-    -DOUTFILE="$package_dir/quillmoor-$version-setup.exe" "$root/packaging/windows/quillmoor.nsi" >/dev/null
-  rm -rf "$staging"
-  ls -l "$package_dir"
-}
+(cd "$package_dir" && zip -qr9 "$name.zip" "$name")
+makensis -V2 -DVERSION="$version" -DSTAGING="$staging" -DSHIPPED="$build/shipped.nsh" \
+  -DICON="$build/quillmoor.ico" -DOUTFILE="$package_dir/quillmoor-$version-setup.exe" \
+  "$root/packaging/windows/quillmoor.nsi" >/dev/null
+rm -rf "$staging"
+ls -l "$package_dir"

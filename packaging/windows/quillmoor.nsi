@@ -1,8 +1,9 @@
 ; The Quillmoor installer: per user, without administrator rights, into the
 ; user's local programs folder. The shortcuts start the game in the install
 ; folder, where config.txt is the player's to edit; the uninstaller removes
-; what it installed and leaves config.txt.
-; makensis -DVERSION=1.0.0 -DSTAGING=<unpacked zip folder> -DICON=<quillmoor.ico> -DOUTFILE=<setup.exe>
+; what it installed and leaves config.txt. scripts/windows-package.sh makes it:
+; makensis -DVERSION=1.0.0 -DSTAGING=<unpacked zip folder> -DICON=<quillmoor.ico>
+;   -DSHIPPED=<removeShipped macro, from the install manifest> -DOUTFILE=<setup.exe>
 ; A 64-bit installer for the 64-bit game.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -11,6 +12,8 @@ RequestExecutionLevel user
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+; removeShipped: removes every file and folder at the top of STAGING.
+!include "${SHIPPED}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmoor"
 ; The mark a running game holds (see the Windows platform file).
@@ -79,10 +82,7 @@ Section "Quillmoor" GameSection
   ; An earlier version's files go first, so that none it shipped and this
   ; one does not (a content file renamed since, say) stays behind.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    RMDir /r "$INSTDIR\Quillmoor"
-    RMDir /r "$INSTDIR\licences"
-    Delete "$INSTDIR\quillmoor.exe"
-    Delete "$INSTDIR\README.txt"
+    !insertmacro removeShipped
   ${EndIf}
   SetOutPath "$INSTDIR"
   File /r "${STAGING}\*.*"
@@ -120,11 +120,8 @@ Section /o "Desktop shortcut" DesktopSection
 SectionEnd
 
 Section "Uninstall"
-  Delete "$INSTDIR\quillmoor.exe"
-  Delete "$INSTDIR\README.txt"
+  !insertmacro removeShipped
   Delete "$INSTDIR\uninstall.exe"
-  RMDir /r "$INSTDIR\Quillmoor"
-  RMDir /r "$INSTDIR\licences"
   ; Empty unless the player's config.txt is still there.
   RMDir "$INSTDIR"
 
