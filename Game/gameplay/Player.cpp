@@ -1,5 +1,6 @@
 #include "gameplay/Player.hpp"
 
+#include "base/DebugTrace.hpp"
 #include "base/ModelKey.hpp"
 #include "base/Settings.hpp"
 #include "gameplay/Angles.hpp"
@@ -9,6 +10,9 @@
 #include "render/Skinning.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -41,6 +45,13 @@ btTransform motionStateTransform(const btRigidBody* body)
 btVector3 upOf(const btTransform& transform)
 {
     return transform.getBasis()[1].normalized();
+}
+
+std::string pointText(const glm::vec3& point)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", point.x, point.y, point.z);
+    return text;
 }
 
 } // namespace
@@ -89,9 +100,11 @@ void Player::update(float dt)
     // frontPoint still comes from the previous frame's matrix.
     if (frontPoint.y < fallLimit)
         modelMatrix = playerStartMatrix();
+    const glm::vec3 beforeStep(modelMatrix[3]);
     modelMatrix = stepAndTurn(modelMatrix, moveOffset, turnAngle);
     // In place: the body keeps its velocity.
     setBodyWorldMatrix(body, modelMatrix);
+    traceWalk(beforeStep, glm::vec3(modelMatrix[3]));
 
     modelMatrix = glm::translate(modelMatrix, glm::vec3(0.0f, -modelBelowBody, 0.0f));
     camera->update(modelMatrix);
@@ -164,6 +177,17 @@ void Player::collectPickups()
     if (moneyPickup) {
         coins += moneyPowerUpValue;
         moneyPickup = false;
+    }
+}
+
+void Player::traceWalk(const glm::vec3& before, const glm::vec3& after)
+{
+    const bool stepping = moveOffset != glm::vec3(0.0f);
+    if (stepping && !walkStart)
+        walkStart = before;
+    if (!stepping && walkStart) {
+        debugTrace("Player walked from " + pointText(*walkStart) + " to " + pointText(after) + ".");
+        walkStart.reset();
     }
 }
 

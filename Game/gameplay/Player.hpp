@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Camera;
@@ -60,4 +61,9 @@ private:
     // only the level floor and never the player's own body.
     void preStep();
     void collectPickups();
+    // With the trace on, a walk (frames in a row with a step) ends with one
+    // line that says where it began and where the player stands now.
+    void traceWalk(const glm::vec3& before, const glm::vec3& after);
+
+    std::optional<glm::vec3> walkStart; // the body's centre where the walk began; empty while standing
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,22 @@ Picture waveCounterBand(const Picture& shot)
     return band;
 }
 
+// How far the player's last walk on the trace went over the ground (x and
+// z); -1 when the trace shows no walk.
+float lastWalkLength(const std::string& trace)
+{
+    const std::string number = "(-?[0-9]+\\.[0-9]+)";
+    const std::string point = "\\(" + number + ", " + number + ", " + number + "\\)";
+    const std::regex walk("Player walked from " + point + " to " + point + "\\.");
+    float length = -1.0f;
+    for (auto line = std::sregex_iterator(trace.begin(), trace.end(), walk); line != std::sregex_iterator(); ++line) {
+        const float dx = std::stof((*line)[4]) - std::stof((*line)[1]);
+        const float dz = std::stof((*line)[6]) - std::stof((*line)[3]);
+        length = std::hypot(dx, dz);
+    }
+    return length;
+}
+
 // The same window size on both builds: the title and the first frames of the
 // match look the same as on Debian, within what two GL paths may differ by.
 TEST_F(WindowsPackage, TitleAndMatchLookAsOnDebianAndTheKeysAnswerOnTheConsole)
@@ -297,12 +314,10 @@ TEST_F(WindowsPackage, TitleAndMatchLookAsOnDebianAndTheKeysAnswerOnTheConsole)
     game.tapKey("m");
     EXPECT_TRUE(game.waitForOutput("[SOUND]: ", 10.0)) << "M printed nothing at once";
     // The mouse reaches the match: the view turns, changing far more of the
-    // picture than as long a time without input does. Holding W is not
-    // judged by the picture: without input the view changes about as much
-    // (0.14 to 0.22 of the pixels under Wine) as with the player walking.
-    game.pressKey("w");
-    pauseSeconds(2.0);
-    game.releaseKey("w");
+    // picture than as long a time without input does. The player stands
+    // still on the brain meanwhile: after a walk off it the player is still
+    // coming down its side seconds later, which changes the view about as
+    // much as the turn.
     const Picture before = readShot(game.screenshot("before"));
     pauseSeconds(2.0);
     const Picture idle = readShot(game.screenshot("idle"));
@@ -313,6 +328,17 @@ TEST_F(WindowsPackage, TitleAndMatchLookAsOnDebianAndTheKeysAnswerOnTheConsole)
     const float turnChange = shareOfDifferentPixels(idle, turned, 24);
     std::printf("view changed: %.3f idle, %.3f turning\n", idleChange, turnChange);
     EXPECT_GT(turnChange, idleChange + 0.05f) << "the mouse did not turn the view";
+    // Holding W walks the player, as the trace's line at the walk's end
+    // tells; the picture cannot, since without input the view changes about
+    // as much (0.14 to 0.22 of the pixels under Wine) as with the player
+    // walking.
+    game.pressKey("w");
+    pauseSeconds(2.0);
+    game.releaseKey("w");
+    ASSERT_TRUE(game.waitForTrace("Player walked from ", 10.0)) << "holding W did not walk the player";
+    const float walked = lastWalkLength(game.standardError());
+    std::printf("holding W for 2 s walked %.2f units\n", walked);
+    EXPECT_GT(walked, 4.0f) << "two seconds of walking at 5 units a second";
     quit(game);
     EXPECT_NE(game.standardError().find("GL debug: other notification: debug output on"), std::string::npos)
         << "QUILLMOOR_GL_DEBUG=1 routed no driver message to the trace";
